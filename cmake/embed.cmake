@@ -1,0 +1,26 @@
+# Turns every file of dat/ into one assembler file (.incbin) and a path index, so the game carries
+# its pictures, sounds and texts inside the executable. Sorted paths and no timestamps keep the
+# output identical from build to build.
+#   cmake -DSRC_DIR=... -DOUT_DIR=... -P embed.cmake
+file(GLOB names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*")
+list(FILTER names EXCLUDE REGEX "\\.md$")
+list(SORT names)
+
+set(asm "    .section .rodata\n")
+set(index "// Generated from dat/ at build time.\n#include \"resources/resources.h\"\n\nextern \"C\" {\n")
+set(table "")
+set(i 0)
+foreach(name IN LISTS names)
+  string(APPEND asm "    .global tervik_res_${i}\n    .balign 16\ntervik_res_${i}:\n    .incbin \"${SRC_DIR}/${name}\"\n    .global tervik_res_${i}_end\ntervik_res_${i}_end:\n    .byte 0\n")
+  string(APPEND index "extern const char tervik_res_${i}[];\nextern const char tervik_res_${i}_end[];\n")
+  string(APPEND table "    {\"${name}\", tervik_res_${i}, tervik_res_${i}_end},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND asm "    .section .note.GNU-stack,\"\",@progbits\n")
+string(APPEND index "}\n\nnamespace tervik::resources {\nnamespace {\nstruct Entry {\n    const char* path;\n    const char* begin;\n    const char* end;\n};\nconst Entry k_entries[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND index "std::optional<std::string_view> find(std::string_view path) {\n    for (const Entry& e : k_entries) {\n        if (path == e.path) return std::string_view(e.begin, static_cast<std::size_t>(e.end - e.begin));\n    }\n    return std::nullopt;\n}\n\nstd::vector<std::string_view> paths() {\n    std::vector<std::string_view> out;\n    for (const Entry& e : k_entries) out.emplace_back(e.path);\n    return out;\n}\n\n}  // namespace tervik::resources\n")
+
+file(WRITE "${OUT_DIR}/embedded.S.tmp" "${asm}")
+file(WRITE "${OUT_DIR}/embedded_index.cpp.tmp" "${index}")
+file(COPY_FILE "${OUT_DIR}/embedded.S.tmp" "${OUT_DIR}/embedded.S" ONLY_IF_DIFFERENT)
+file(COPY_FILE "${OUT_DIR}/embedded_index.cpp.tmp" "${OUT_DIR}/embedded_index.cpp" ONLY_IF_DIFFERENT)

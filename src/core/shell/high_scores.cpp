@@ -1,0 +1,114 @@
+// The high-score table: read at start-up, shown as a page, and after a good game a name is
+// typed in and the table written back to high.dat.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/line_io.h"
+#include "core/shell/shell.h"
+
+namespace tervik {
+
+void load_high_scores(GameSession& s, Platform& p) {
+    const auto bytes = p.read_file(std::string(k_high_score_file));
+    if (!bytes) p.fatal("Konnte Highscore nicht öffnen");
+    // Missing lines read as empty; anything after line 20 is an older file's leftover tail.
+    LineReader reader(*bytes);
+    for (std::size_t k = 0; k < 10; ++k) {
+        s.score_values[k] = parse_score_line(reader.read_line());
+        s.score_names[k] = reader.read_line();
+    }
+}
+
+std::int32_t parse_score_line(std::string_view line) {
+    // Each digit counts by its place from the end of the line; other characters count nothing
+    // but keep their place. Digits ten or more places from the end are ignored, and a sum past
+    // the largest 32-bit value is held there, so no line can overflow.
+    static constexpr std::int64_t k_powers[10] = {1,      10,      100,      1000,      10000,
+                                                  100000, 1000000, 10000000, 100000000,
+                                                  1000000000};
+    std::int64_t value = 0;
+    const std::size_t n = line.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const unsigned char c = static_cast<unsigned char>(line[j]);
+        const std::size_t place = n - 1 - j;
+        if (c >= '0' && c <= '9' && place <= 9) value += (c - '0') * k_powers[place];
+    }
+    constexpr std::int64_t k_max = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value > k_max ? k_max : value);
+}
+
+std::string enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed) {
+    std::string typed_name;
+    p.flush_keys();
+    std::int32_t elapsed = menu_elapsed;
+    // The Enter that left the game-over page is younger than 300 ms and cannot end the entry.
+    while (!(p.key_down(key::enter) && elapsed > 300)) {
+        p.draw_text(300, 250, "Ein neuer Highscore!!! Bitte Name eingeben:");
+        const std::int32_t c = p.next_char();
+        if (c > 0) {
+            if (c == key::backspace) {
+                if (!typed_name.empty()) typed_name.pop_back();
+            } else if (typed_name.size() < 20 && c != '\n' && c <= 255) {
+                // One byte per character in the file: a line feed or a character beyond
+                // Latin-1 would break the table's lines, so those are not taken.
+                typed_name.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+            }
+        }
+        p.draw_text(300, 300, typed_name);
+        p.present();
+        p.clear();
+        draw_background(s, p);
+        elapsed = p.millis() - s.menu_clock;
+    }
+    return typed_name;
+}
+
+std::string high_score_file_bytes(const GameSession& s) {
+    std::string out;
+    for (std::size_t k = 0; k < 10; ++k) {
+        out += std::to_string(s.score_values[k]);
+        out += "\r\n";
+        out += s.score_names[k];
+        out += "\r\n";
+    }
+    return out;
+}
+
+void save_high_scores(GameSession& s, Platform& p) {
+    if (!p.overwrite_file_start(std::string(k_high_score_file), high_score_file_bytes(s))) {
+        p.warn("could not write high.dat; the new score is kept only until the game ends");
+    }
+}
+
+void record_high_score(GameSession& s, Platform& p, std::int32_t& menu_elapsed) {
+    if (s.score >= s.score_values[0]) {
+        // A score equal to others goes above all of them.
+        std::size_t insert_slot = 9;
+        for (std::size_t i = 0; i < 10; ++i) {
+            if (s.score_values[i] > s.score) {
+                insert_slot = i - 1;
+                break;
+            }
+        }
+        for (std::size_t j = 0; j < insert_slot; ++j) {
+            s.score_values[j] = s.score_values[j + 1];
+            s.score_names[j] = s.score_names[j + 1];
+        }
+        s.score_values[insert_slot] = s.score;
+        s.score_names[insert_slot] = enter_name(s, p, menu_elapsed);
+        save_high_scores(s, p);
+    }
+    s.menu_screen = 5;
+    menu_elapsed = -1;
+}
+
+void draw_high_score_page(GameSession& s, Platform& p) {
+    p.draw_picture(Picture::g_highscore, 400, 80);
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::int32_t y = 450 - 30 * static_cast<std::int32_t>(k);
+        p.draw_text(350, y, std::to_string(s.score_values[k]) + " " + s.score_names[k]);
+    }
+}
+
+}  // namespace tervik

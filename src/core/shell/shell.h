@@ -1,0 +1,45 @@
+// The game shell around the play field: menu pages, options, high scores, text pages and the
+// backgrounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/game_session.h"
+
+namespace tervik {
+
+// Menu.
+void run_menu_loop(GameSession& s, Platform& p);
+void run_menu_pass(GameSession& s, Platform& p);
+void draw_main_menu(GameSession& s, Platform& p);
+std::int32_t handle_menu_keys(GameSession& s, Platform& p, std::int32_t menu_elapsed);
+void start_new_game(GameSession& s, Platform& p);
+
+// Options.
+void draw_options_page(GameSession& s, Platform& p);
+void handle_option_keys(GameSession& s, Platform& p);
+void apply_music_volume(GameSession& s, Platform& p);
+
+// High scores.
+inline constexpr std::string_view k_high_score_file = "high.dat";
+void load_high_scores(GameSession& s, Platform& p);
+std::int32_t parse_score_line(std::string_view line);
+void record_high_score(GameSession& s, Platform& p, std::int32_t& menu_elapsed);
+std::string enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed);
+void save_high_scores(GameSession& s, Platform& p);
+std::string high_score_file_bytes(const GameSession& s);
+void draw_high_score_page(GameSession& s, Platform& p);
+
+// Help and credits.
+void draw_text_resource(Platform& p, std::string_view path, std::int32_t x, std::int32_t y,
+                        std::int32_t step);
+void draw_help_page(GameSession& s, Platform& p);
+void draw_credits_page(GameSession& s, Platform& p);
+
+// Backgrounds and the star table.
+void draw_background(GameSession& s, Platform& p);
+void spawn_star(GameSession& s, Platform& p);
+
+}  // namespace tervik
