@@ -23,6 +23,8 @@ void HeadlessPlatform::clear() {
 
 void HeadlessPlatform::present() {
     if (record_draws) {
+        // Tests may empty `draws` between frames.
+        if (frame_start_ > draws.size()) frame_start_ = 0;
         last_frame_.assign(draws.begin() + static_cast<std::ptrdiff_t>(frame_start_), draws.end());
         draws.push_back(DrawCall{DrawCall::Kind::present, Picture::count, 0, 0, 0, {}, {}});
         if (keep_only_last_frame) draws.clear();

@@ -1,0 +1,174 @@
+// Sound: Ogg Vorbis decoded with libvorbisfile, converted to the mixer's format, played by
+// SDL2_mixer. Without an audio device every call here does nothing.
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sdl/sdl_platform.h"
+#include "resources/resources.h"
+
+namespace tervik {
+
+namespace {
+
+constexpr int k_mixer_channels = 32;
+
+// libvorbisfile reads through these from the embedded bytes.
+struct MemoryStream {
+    std::string_view bytes;
+    std::size_t position = 0;
+};
+
+std::size_t stream_read(void* target, std::size_t size, std::size_t count, void* source) {
+    auto* stream = static_cast<MemoryStream*>(source);
+    const std::size_t wanted = size * count;
+    const std::size_t n = std::min(wanted, stream->bytes.size() - stream->position);
+    std::memcpy(target, stream->bytes.data() + stream->position, n);
+    stream->position += n;
+    return size == 0 ? 0 : n / size;
+}
+
+int stream_seek(void* source, ogg_int64_t offset, int whence) {
+    auto* stream = static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(stream->bytes.size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(stream->position);
+    if (whence == SEEK_END) base = size;
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    stream->position = static_cast<std::size_t>(target);
+    return 0;
+}
+
+long stream_tell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->position); }
+
+// Decodes the whole stream and converts it piece by piece, so only the converted sound is ever
+// held in full (the music is minutes long).
+bool decode_vorbis(std::string_view bytes, int rate, SDL_AudioFormat format, int channels,
+                   std::vector<Uint8>& out) {
+    MemoryStream stream{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{stream_read, stream_seek, nullptr, stream_tell};
+    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) return false;
+    const vorbis_info* info = ov_info(&file, -1);
+    SDL_AudioStream* converter =
+        info ? SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                  static_cast<int>(info->rate), format,
+                                  static_cast<Uint8>(channels), rate)
+             : nullptr;
+    if (!converter) {
+        ov_clear(&file);
+        return false;
+    }
+    const ogg_int64_t frames = ov_pcm_total(&file, -1);
+    if (frames > 0) {
+        const double scale = static_cast<double>(rate) / static_cast<double>(info->rate);
+        out.reserve(static_cast<std::size_t>(static_cast<double>(frames) * scale + 64) *
+                    static_cast<std::size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8);
+    }
+
+    bool ok = true;
+    char buffer[16384];
+    std::vector<Uint8> converted(65536);
+    auto drain = [&] {
+        int got = 0;
+        while ((got = SDL_AudioStreamGet(converter, converted.data(),
+                                         static_cast<int>(converted.size()))) > 0) {
+            out.insert(out.end(), converted.begin(), converted.begin() + got);
+        }
+        if (got < 0) ok = false;
+    };
+    for (;;) {
+        int section = 0;
+        const long n = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
+        if (n == OV_HOLE) continue;  // a gap in the data: play on
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (SDL_AudioStreamPut(converter, buffer, static_cast<int>(n)) != 0) ok = false;
+        drain();
+    }
+    SDL_AudioStreamFlush(converter);
+    drain();
+    SDL_FreeAudioStream(converter);
+    ov_clear(&file);
+    return ok && !out.empty();
+}
+
+}  // namespace
+
+// Audio starts on its own: a machine without sound must still show the game.
+void SdlPlatform::open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "tervik: no sound (%s); playing silently\n", SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "tervik: no sound (%s); playing silently\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(k_mixer_channels);
+    audio_open_ = true;
+}
+
+void SdlPlatform::close_audio() {
+    if (!audio_open_) return;
+    Mix_HaltChannel(-1);
+    for (SoundSlot& slot : sounds_) {
+        if (slot.chunk) Mix_FreeChunk(slot.chunk);
+        slot = SoundSlot{};
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_open_ = false;
+}
+
+void SdlPlatform::load_sound(Sound s, bool looping) {
+    if (!audio_open_) return;
+    const std::string_view path = sound_path(s);
+    const std::optional<std::string_view> bytes = resources::find(path);
+    if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
+
+    int rate = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
+    if (slot.chunk) Mix_FreeChunk(slot.chunk);
+    slot = SoundSlot{};
+    if (!decode_vorbis(*bytes, rate, format, channels, slot.pcm)) {
+        fatal("Konnte " + std::string(path) + " nicht lesen");
+    }
+    slot.chunk = Mix_QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));
+    if (!slot.chunk) fatal("Konnte " + std::string(path) + " nicht laden");
+    slot.looping = looping;
+}
+
+void SdlPlatform::play_sound(Sound s) { play_on_channel(-1, s); }
+
+std::int32_t SdlPlatform::allocate_channel() {
+    if (!audio_open_) return 0;
+    // Reserved channels are the lowest ones; effects played on "any free channel" skip them.
+    const int channel = reserved_channels_++;
+    Mix_ReserveChannels(reserved_channels_);
+    return channel;
+}
+
+void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
+    if (!audio_open_) return;
+    const SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
+    if (!slot.chunk) return;
+    // With every channel busy the effect is simply not heard.
+    Mix_PlayChannel(channel, slot.chunk, slot.looping ? -1 : 0);
+}
+
+void SdlPlatform::set_channel_volume(std::int32_t channel, double volume) {
+    if (!audio_open_) return;
+    const double level = std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME;
+    Mix_Volume(channel, static_cast<int>(std::lround(level)));
+}
+
+}  // namespace tervik

@@ -1,0 +1,182 @@
+// Keyboard and window events: held keys, typed characters, the full-screen toggles, closing.
+#include <SDL.h>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace tervik {
+
+namespace {
+
+struct KeyBinding {
+    SDL_Scancode scancode;
+    int code;
+};
+
+// Scan codes name physical keys, so the game's keys stay where they are on every layout.
+constexpr std::array<KeyBinding, SdlPlatform::k_bound_keys> k_bindings{{
+    {SDL_SCANCODE_BACKSPACE, key::backspace},
+    {SDL_SCANCODE_RETURN, key::enter},
+    {SDL_SCANCODE_KP_ENTER, key::enter},
+    {SDL_SCANCODE_ESCAPE, key::escape},
+    {SDL_SCANCODE_SPACE, key::space},
+    {SDL_SCANCODE_LEFT, key::left},
+    {SDL_SCANCODE_UP, key::up},
+    {SDL_SCANCODE_RIGHT, key::right},
+    {SDL_SCANCODE_DOWN, key::down},
+}};
+
+int binding_of(SDL_Scancode scancode) {
+    for (std::size_t i = 0; i < k_bindings.size(); ++i) {
+        if (k_bindings[i].scancode == scancode) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Appends the code points of UTF-8 text; malformed bytes are dropped.
+void decode_utf8(const char* text, std::deque<std::int32_t>& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        const unsigned lead = *p++;
+        int extra = 0;
+        std::int32_t code = 0;
+        if (lead < 0x80) {
+            code = static_cast<std::int32_t>(lead);
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            code = lead & 0x07;
+        } else {
+            continue;
+        }
+        bool whole = true;
+        for (int k = 0; k < extra; ++k) {
+            if ((*p & 0xC0) != 0x80) {
+                whole = false;
+                break;
+            }
+            code = (code << 6) | (*p++ & 0x3F);
+        }
+        if (whole) out.push_back(code);
+    }
+}
+
+}  // namespace
+
+void SdlPlatform::pump_events() {
+    // One pump and then draining the queue: SDL_PollEvent would ask the X server again for
+    // every event.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handle_event(event);
+    }
+}
+
+bool SdlPlatform::handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw QuitRequested{};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focus_lost_ = true;
+                // Keys let go elsewhere send us no release: do not leave them held.
+                held_.fill(false);
+            }
+            return false;
+        case SDL_KEYDOWN:
+            return handle_key_down(event.key);
+        case SDL_KEYUP:
+            handle_key_up(event.key);
+            return false;
+        case SDL_TEXTINPUT:
+            decode_utf8(event.text.text, typed_);
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool SdlPlatform::handle_key_down(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode scancode = key.keysym.scancode;
+    const int binding = binding_of(scancode);
+    const bool enter = binding >= 0 && k_bindings[binding].code == key::enter;
+    if (scancode == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT))) {
+        if (!key.repeat) toggle_full_screen();
+        // The Enter of Alt+Enter stays invisible until it is let go, even if Alt goes first.
+        if (enter) swallowed_[binding] = true;
+        return false;
+    }
+    if (binding < 0) return !key.repeat;
+    if (swallowed_[binding]) return false;
+    // Repeats do not count as holding: a key emptied by flush_keys stays empty until it is
+    // pressed anew.
+    if (!key.repeat) held_[binding] = true;
+    const int code = k_bindings[binding].code;
+    if (code == key::backspace || code == key::enter) typed_.push_back(code);
+    return !key.repeat;
+}
+
+void SdlPlatform::handle_key_up(const SDL_KeyboardEvent& key) {
+    const int binding = binding_of(key.keysym.scancode);
+    if (binding < 0) return;
+    held_[binding] = false;
+    swallowed_[binding] = false;
+}
+
+void SdlPlatform::toggle_full_screen() {
+    if (full_screen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowResizable(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, 800, 600);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    full_screen_ = !full_screen_;
+}
+
+bool SdlPlatform::key_down(int code) {
+    pump_events();
+    for (std::size_t i = 0; i < k_bindings.size(); ++i) {
+        if (k_bindings[i].code == code && held_[i]) return true;
+    }
+    return false;
+}
+
+std::int32_t SdlPlatform::next_char() {
+    pump_events();
+    if (typed_.empty()) return 0;
+    const std::int32_t c = typed_.front();
+    typed_.pop_front();
+    return c;
+}
+
+void SdlPlatform::flush_keys() {
+    pump_events();
+    typed_.clear();
+    held_.fill(false);
+}
+
+void SdlPlatform::wait_key() {
+    flush_keys();
+    SDL_Event event;
+    for (;;) {
+        if (SDL_WaitEvent(&event) == 0) fatal(std::string("waiting for a key failed: ") + SDL_GetError());
+        if (handle_event(event)) return;
+    }
+}
+
+bool SdlPlatform::take_focus_loss() {
+    pump_events();
+    const bool lost = focus_lost_;
+    focus_lost_ = false;
+    return lost;
+}
+
+}  // namespace tervik

@@ -1,0 +1,262 @@
+// The SDL2 window and renderer: opening and closing, frame pacing, pictures, clock, files, fatal.
+#include "platform/sdl/sdl_platform.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/sdl/file_store.h"
+#include "platform/sdl/picture_decode.h"
+#include "resources/resources.h"
+
+namespace tervik {
+
+namespace {
+
+constexpr int k_screen_width = 800;
+constexpr int k_screen_height = 600;
+constexpr std::int64_t k_frame_ns = 16'666'667;  // 60 passes per second
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void sleep_until_ns(std::int64_t deadline) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);
+    until.tv_nsec = static_cast<long>(deadline % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+// Drivers that draw nowhere: the game must not quietly run on one just because X is missing.
+bool invisible_driver_chosen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    const bool invisible = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return invisible && !(requested && std::strstr(requested, driver));
+}
+
+Uint8 colour_byte(std::int32_t value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+
+// The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
+// already form valid UTF-8.
+std::string as_utf8(std::string_view text) {
+    std::size_t i = 0;
+    bool valid = true;
+    while (i < text.size() && valid) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
+                                                             : (c >> 3) == 0x1E ? 4 : 0;
+        valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        i += length;
+    }
+    if (valid) return std::string(text);
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+    start_ns_ = monotonic_ns();
+    open_display();
+    build_font_atlas();
+    open_audio();
+    SDL_StartTextInput();
+}
+
+SdlPlatform::~SdlPlatform() { shut_down(); }
+
+void SdlPlatform::open_display() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Switching to another window should not minimise the game: it is desktop-sized, not a mode.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || invisible_driver_chosen()) {
+        std::fprintf(stderr,
+                     "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
+                     SDL_GetError());
+        SDL_Quit();
+        std::exit(1);
+    }
+
+    // Created at the desktop's size: without a window manager, a desktop-full-screen window
+    // keeps the size it was created with.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        desktop.w = k_screen_width;
+        desktop.h = k_screen_height;
+    }
+    window_ = SDL_CreateWindow("Tervik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
+                               desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
+    // The game draws 800 x 600; the renderer scales that to the window with black bars.
+    SDL_RenderSetLogicalSize(renderer_, k_screen_width, k_screen_height);
+    SDL_ShowCursor(SDL_DISABLE);
+
+    // Transparent texels are (0, 0, 0, 0), which makes every texture premultiplied: blending it
+    // that way keeps bilinear edges from picking up a dark fringe. The software renderer knows
+    // no custom blend modes and falls back to ordinary blending.
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (probe && SDL_SetTextureBlendMode(probe, premultiplied) == 0) blend_mode_ = premultiplied;
+    if (probe) SDL_DestroyTexture(probe);
+
+    clear();
+}
+
+void SdlPlatform::shut_down() {
+    close_audio();
+    for (PictureSlot& slot : pictures_) {
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        slot = PictureSlot{};
+    }
+    if (font_atlas_) SDL_DestroyTexture(font_atlas_);
+    font_atlas_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void SdlPlatform::clear() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlPlatform::present() {
+    SDL_RenderPresent(renderer_);
+    wait_for_next_frame();
+    pump_events();
+}
+
+// Paced against absolute deadlines, so the time spent drawing does not add up to drift. A pass
+// that is more than a frame late starts a fresh schedule instead of letting the following
+// passes rush to catch up.
+void SdlPlatform::wait_for_next_frame() {
+    const std::int64_t now = monotonic_ns();
+    if (next_deadline_ns_ == 0 || now - next_deadline_ns_ > k_frame_ns) {
+        next_deadline_ns_ = now + k_frame_ns;
+        return;
+    }
+    sleep_until_ns(next_deadline_ns_);
+    next_deadline_ns_ += k_frame_ns;
+}
+
+void SdlPlatform::set_rotation(std::int32_t degrees) { rotation_ = degrees; }
+
+void SdlPlatform::set_colour(Colour c) { colour_ = c; }
+
+Colour SdlPlatform::colour() const { return colour_; }
+
+SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) fatal(std::string("cannot create a texture: ") + SDL_GetError());
+    SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(texture, blend_mode_);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+// Rotates about `pivot`, given relative to the destination's top-left, as the game's rotation
+// turns everything: positive degrees clockwise.
+void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
+                               SDL_Point pivot) {
+    if (rotation_ % 360 == 0) {
+        SDL_RenderCopy(renderer_, texture, &source, &dest);
+    } else {
+        SDL_RenderCopyEx(renderer_, texture, &source, &dest, rotation_, &pivot, SDL_FLIP_NONE);
+    }
+}
+
+void SdlPlatform::load_picture(Picture p) {
+    const std::string_view path = picture_info(p).path;
+    const std::optional<std::string_view> bytes = resources::find(path);
+    if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
+    const std::optional<RgbaPicture> decoded = decode_picture(*bytes);
+    if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
+
+    PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+    slot = PictureSlot{make_texture(decoded->width, decoded->height, decoded->pixels.data()),
+                       decoded->width, decoded->height, 0, 0};
+}
+
+void SdlPlatform::set_centre_handle(Picture p) {
+    PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
+    slot.handle_x = slot.width / 2;
+    slot.handle_y = slot.height / 2;
+}
+
+void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
+    const PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
+    if (!slot.texture) return;
+    SDL_SetTextureColorMod(slot.texture, colour_byte(colour_.red), colour_byte(colour_.green),
+                           colour_byte(colour_.blue));
+    const SDL_Rect source{0, 0, slot.width, slot.height};
+    const SDL_Rect dest{x - slot.handle_x, y - slot.handle_y, slot.width, slot.height};
+    copy_rotated(slot.texture, source, dest, SDL_Point{slot.handle_x, slot.handle_y});
+}
+
+std::int32_t SdlPlatform::millis() {
+    return static_cast<std::int32_t>((monotonic_ns() - start_ns_) / 1'000'000);
+}
+
+std::optional<std::string_view> SdlPlatform::open_resource(std::string_view path) {
+    return resources::find(path);
+}
+
+std::optional<std::string> SdlPlatform::read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {
+    return overwrite_file_start_safely(path, bytes);
+}
+
+void SdlPlatform::fatal(std::string_view message) {
+    std::fprintf(stderr, "tervik: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
+    if (window_) {
+        const std::string text = as_utf8(message);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tervik", text.c_str(), window_);
+    }
+    shut_down();
+    std::exit(1);
+}
+
+}  // namespace tervik

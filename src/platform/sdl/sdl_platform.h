@@ -1,0 +1,113 @@
+// The platform the shipped game runs on: SDL2 window and renderer, our bitmap font, keyboard,
+// SDL2_mixer sound, embedded resources and the score file.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace tervik {
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    void clear() override;
+    void present() override;
+    void set_rotation(std::int32_t degrees) override;
+    void set_colour(Colour c) override;
+    Colour colour() const override;
+    void draw_picture(Picture p, std::int32_t x, std::int32_t y) override;
+    void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override;
+
+    void load_picture(Picture p) override;
+    void set_centre_handle(Picture p) override;
+    void load_sound(Sound s, bool looping) override;
+
+    bool key_down(int code) override;
+    std::int32_t next_char() override;
+    void flush_keys() override;
+    void wait_key() override;
+    bool take_focus_loss() override;
+
+    std::int32_t millis() override;
+
+    void play_sound(Sound s) override;
+    std::int32_t allocate_channel() override;
+    void play_on_channel(std::int32_t channel, Sound s) override;
+    void set_channel_volume(std::int32_t channel, double volume) override;
+
+    std::optional<std::string_view> open_resource(std::string_view path) override;
+    std::optional<std::string> read_file(const std::string& path) override;
+    bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
+
+    [[noreturn]] void fatal(std::string_view message) override;
+
+    // The keys the game reads, each bound to the scan codes (layout-independent) that give it.
+    static constexpr int k_bound_keys = 9;
+
+private:
+    struct PictureSlot {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        int handle_x = 0, handle_y = 0;
+    };
+    struct SoundSlot {
+        std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
+        Mix_Chunk* chunk = nullptr;
+        bool looping = false;
+    };
+
+    void open_display();
+    void shut_down();
+    SDL_Texture* make_texture(int width, int height, const std::uint8_t* rgba);
+    void build_font_atlas();
+    void wait_for_next_frame();
+    void copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
+                      SDL_Point pivot);
+
+    void open_audio();
+    void close_audio();
+
+    // Handles every pending event; throws QuitRequested when the window is closed.
+    void pump_events();
+    // True for a key press the game may see (the full-screen toggles are not).
+    bool handle_event(const SDL_Event& event);
+    bool handle_key_down(const SDL_KeyboardEvent& key);
+    void handle_key_up(const SDL_KeyboardEvent& key);
+    void toggle_full_screen();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
+    bool full_screen_ = true;
+    std::array<PictureSlot, k_picture_count> pictures_{};
+    SDL_Texture* font_atlas_ = nullptr;
+    std::int32_t rotation_ = 0;
+    Colour colour_ = k_white;
+
+    std::int64_t start_ns_ = 0;
+    std::int64_t next_deadline_ns_ = 0;
+
+    std::array<bool, k_bound_keys> held_{};
+    // Enter keys that were part of Alt+Enter: ignored until they are let go.
+    std::array<bool, k_bound_keys> swallowed_{};
+    std::deque<std::int32_t> typed_;
+    bool focus_lost_ = false;
+
+    bool audio_open_ = false;
+    int reserved_channels_ = 0;
+    std::array<SoundSlot, k_sound_count> sounds_{};
+};
+
+}  // namespace tervik
