@@ -47,13 +47,3 @@ const PictureInfo& picture_info(Picture p) { return k_pictures.at(static_cast<st
 std::string_view sound_path(Sound s) { return k_sounds.at(static_cast<std::size_t>(s)); }
 
 }  // namespace tervik
-
-#include <cstdio>
-
-namespace tervik {
-
-void Platform::warn(std::string_view message) {
-    std::fprintf(stderr, "tervik: %.*s\n", static_cast<int>(message.size()), message.data());
-}
-
-}  // namespace tervik
