@@ -140,11 +140,32 @@ TEST_F(MainLoopTest, EscapeFinishesTheFrameAndTheMenuTakesOverOnTheNextPass) {
     EXPECT_EQ(frame[1].kind, DrawCall::Kind::text) << "HUD first, on black";
 }
 
-TEST_F(MainLoopTest, FocusLossPausesLikeEscape) {
+TEST_F(MainLoopTest, FocusLossPausesLikeEscapeButNeverUndoesAQuit) {
     p.focus_lost = true;
     run_pass(s, p);
     EXPECT_EQ(s.game_state, 3);
     EXPECT_EQ(s.menu_cursor, 1);
+
+    // Lost while the menu shows: nothing is left over to pause the game once it resumes.
+    p.focus_lost = true;
+    p.on_present = [](HeadlessPlatform& hp, std::int64_t) { hp.hold(key::enter); };
+    p.now += 1000;
+    run_pass(s, p);
+    EXPECT_EQ(s.game_state, 1);
+    p.on_present = nullptr;
+    p.release(key::enter);
+    run_pass(s, p);
+    EXPECT_EQ(s.game_state, 1);
+
+    // Lost in the very pass that quits: the program still ends.
+    s.game_state = 2;
+    s.menu_cursor = 7;
+    s.menu_clock = p.now - 1000;
+    p.hold(key::enter);
+    p.on_present = [](HeadlessPlatform& hp, std::int64_t) { hp.focus_lost = true; };
+    p.present_limit = p.presents + 50;
+    run_main_loop(s, p);
+    EXPECT_EQ(s.game_state, 0);
 }
 
 TEST_F(MainLoopTest, QuitRunsOneMorePlayFieldFrameAndEnds) {

@@ -39,8 +39,9 @@ void handle_turn_keys(GameSession& s, Platform& p) {
 }
 
 void check_pause_key(GameSession& s, Platform& p) {
-    // Losing the window (alt-tab) pauses like Escape, so the game is not lost unseen.
-    const bool focus_lost = p.take_focus_loss();
+    // Losing the window (alt-tab) pauses like Escape, so the game is not lost unseen; but it
+    // must not call back a game the player has just quit.
+    const bool focus_lost = p.take_focus_loss() && s.game_state == 1;
     if (p.key_down(key::escape) || focus_lost) {
         s.game_state = 3;
         s.menu_cursor = 1;
