@@ -1,0 +1,470 @@
+// Checks the files the game embeds (dat/) and ships (data/high.dat), reading the files
+// themselves: names, formats, sizes, sound parameters, the texts, and the few picture
+// properties the game's drawing relies on (pure black is see-through).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <vorbis/vorbisfile.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRoot = TERVIK_SOURCE_DIR;
+
+enum class Kind { Png, Jpeg, Ogg, Text };
+
+struct Entry {
+    const char* path;
+    Kind kind;
+    int a;           // pictures: width; sounds: channels
+    int b;           // pictures: height; sounds: sample rate
+    double seconds;  // sounds only
+};
+
+// Test names and failure messages show the path, not the bytes of the record.
+void PrintTo(const Entry& e, std::ostream* os) { *os << e.path; }
+
+const std::vector<Entry>& catalogue() {
+    static const std::vector<Entry> c = {
+        {"dat/mitte.png", Kind::Png, 63, 63, 0},
+        {"dat/back.jpg", Kind::Jpeg, 800, 600, 0},
+        {"dat/blue.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/yellow.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/green.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/red.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/bluegreen.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/white.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/lila.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/orange.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/black.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/bunt.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/dynamite1.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/dynamite2.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/titel.jpg", Kind::Jpeg, 200, 350, 0},
+        {"dat/aufbau1.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/aufbau2.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/nomove.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/explode.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/logo.png", Kind::Png, 250, 188, 0},
+        {"dat/g_neues_spiel.png", Kind::Png, 300, 30, 0},
+        {"dat/g_highscore.png", Kind::Png, 300, 30, 0},
+        {"dat/g_optionen.png", Kind::Png, 300, 30, 0},
+        {"dat/g_credits.png", Kind::Png, 300, 30, 0},
+        {"dat/g_ende.png", Kind::Png, 300, 30, 0},
+        {"dat/g_weiterspielen.png", Kind::Png, 300, 30, 0},
+        {"dat/g_help.png", Kind::Png, 300, 30, 0},
+        {"dat/g_help2.png", Kind::Png, 300, 30, 0},
+        {"dat/soundan.png", Kind::Png, 300, 40, 0},
+        {"dat/sound.png", Kind::Png, 300, 40, 0},
+        {"dat/soundaus.png", Kind::Png, 300, 40, 0},
+        {"dat/g_gameover.png", Kind::Png, 250, 50, 0},
+        {"dat/g_neues_spiel2.png", Kind::Png, 300, 30, 0},
+        {"dat/g_highscore2.png", Kind::Png, 300, 30, 0},
+        {"dat/g_optionen2.png", Kind::Png, 300, 30, 0},
+        {"dat/g_credits2.png", Kind::Png, 300, 30, 0},
+        {"dat/g_ende2.png", Kind::Png, 300, 30, 0},
+        {"dat/g_weiterspielen2.png", Kind::Png, 300, 30, 0},
+        {"dat/blink.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/anim1.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/anim2.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/anim3.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/anim4.jpg", Kind::Jpeg, 25, 25, 0},
+        {"dat/music.png", Kind::Png, 300, 57, 0},
+        {"dat/musican.png", Kind::Png, 300, 57, 0},
+        {"dat/musicaus.png", Kind::Png, 300, 57, 0},
+        {"dat/hintergrund.png", Kind::Png, 300, 57, 0},
+        {"dat/back4.jpg", Kind::Jpeg, 800, 600, 0},
+        {"dat/back3.jpg", Kind::Jpeg, 800, 600, 0},
+        {"dat/12.jpg", Kind::Jpeg, 75, 57, 0},
+        {"dat/22.jpg", Kind::Jpeg, 75, 57, 0},
+        {"dat/1.jpg", Kind::Jpeg, 75, 57, 0},
+        {"dat/2.jpg", Kind::Jpeg, 75, 57, 0},
+        {"dat/nomove.ogg", Kind::Ogg, 2, 11025, 0.52},
+        {"dat/rowclear.ogg", Kind::Ogg, 2, 22050, 0.24},
+        {"dat/blocdown.ogg", Kind::Ogg, 2, 44100, 0.57},
+        {"dat/turn.ogg", Kind::Ogg, 2, 44100, 1.77},
+        {"dat/menu.ogg", Kind::Ogg, 2, 44100, 1.77},
+        {"dat/tervik.ogg", Kind::Ogg, 1, 44100, 172.15},
+        {"dat/01.dat", Kind::Text, 0, 0, 0},
+        {"dat/03.dat", Kind::Text, 0, 0, 0},
+    };
+    return c;
+}
+
+std::vector<Entry> entries_of(Kind k1, Kind k2) {
+    std::vector<Entry> out;
+    for (const Entry& e : catalogue())
+        if (e.kind == k1 || e.kind == k2) out.push_back(e);
+    return out;
+}
+
+std::string full(const std::string& rel) { return kRoot + "/" + rel; }
+
+std::string read_bytes(const std::string& rel) {
+    std::ifstream in(full(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Lines as the game's text reader sees them: split at LF, carriage returns dropped. A final
+// line without a line break still counts; nothing after a final line break does.
+std::vector<std::string> game_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : bytes) {
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else if (c != '\r') {
+            cur += c;
+        }
+    }
+    if (!bytes.empty() && bytes.back() != '\n') lines.push_back(cur);
+    return lines;
+}
+
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
+    int brightest(int x, int y) const {
+        const uint8_t* p = at(x, y);
+        return std::max({p[0], p[1], p[2]});
+    }
+    bool pure_black(int x, int y) const { return brightest(x, y) == 0; }
+};
+
+Pixels decode_png(const std::string& rel) {
+    png_image im;
+    std::memset(&im, 0, sizeof im);
+    im.version = PNG_IMAGE_VERSION;
+    Pixels p;
+    if (!png_image_begin_read_from_file(&im, full(rel).c_str())) return p;
+    im.format = PNG_FORMAT_RGB;
+    p.rgb.resize(PNG_IMAGE_SIZE(im));
+    if (!png_image_finish_read(&im, nullptr, p.rgb.data(), 0, nullptr)) return Pixels{};
+    p.w = int(im.width);
+    p.h = int(im.height);
+    return p;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+Pixels decode_jpeg(const std::string& rel) {
+    Pixels p;
+    FILE* f = std::fopen(full(rel).c_str(), "rb");
+    if (!f) return p;
+    jpeg_decompress_struct d;
+    JpegError err;
+    d.err = jpeg_std_error(&err.mgr);
+    // A broken file must fail the test, not end the process.
+    err.mgr.error_exit = [](j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
+    jpeg_create_decompress(&d);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&d);
+        std::fclose(f);
+        return Pixels{};
+    }
+    jpeg_stdio_src(&d, f);
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    p.w = int(d.output_width);
+    p.h = int(d.output_height);
+    p.rgb.resize(size_t(p.w) * p.h * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = &p.rgb[size_t(d.output_scanline) * p.w * 3];
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    std::fclose(f);
+    return p;
+}
+
+Pixels decode(const std::string& rel) {
+    return rel.size() > 4 && rel.substr(rel.size() - 4) == ".png" ? decode_png(rel) : decode_jpeg(rel);
+}
+
+struct Audio {
+    bool ok = false;
+    int channels = 0;
+    long rate = 0;
+    double seconds = 0;
+    std::vector<float> first;  // channel 0, every frame
+};
+
+Audio decode_ogg(const std::string& rel) {
+    Audio a;
+    OggVorbis_File vf;
+    if (ov_fopen(full(rel).c_str(), &vf) != 0) return a;
+    vorbis_info* vi = ov_info(&vf, -1);
+    a.channels = vi->channels;
+    a.rate = vi->rate;
+    a.seconds = ov_time_total(&vf, -1);
+    int section = 0;
+    for (;;) {
+        float** pcm;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n < 0) {
+            ov_clear(&vf);
+            return a;
+        }
+        if (n == 0) break;
+        a.first.insert(a.first.end(), pcm[0], pcm[0] + n);
+    }
+    ov_clear(&vf);
+    a.ok = true;
+    return a;
+}
+
+std::string test_name(const ::testing::TestParamInfo<Entry>& info) {
+    std::string n = fs::path(info.param.path).filename().string();
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+}  // namespace
+
+TEST(Catalogue, DatHoldsExactlyTheCatalogueBesidesTheFontCredits) {
+    ASSERT_EQ(catalogue().size(), 61u) << "the catalogue table itself is incomplete";
+    std::set<std::string> expected;
+    for (const Entry& e : catalogue()) expected.insert(e.path);
+    std::set<std::string> found;
+    for (const auto& de : fs::directory_iterator(full("dat"))) {
+        std::string rel = "dat/" + de.path().filename().string();
+        if (rel == "dat/CREDITS.md") continue;
+        EXPECT_TRUE(de.is_regular_file()) << rel << " is not a plain file";
+        found.insert(rel);
+    }
+    for (const std::string& p : expected) EXPECT_TRUE(found.count(p)) << "missing: " << p;
+    for (const std::string& p : found) EXPECT_TRUE(expected.count(p)) << "not in the catalogue: " << p;
+}
+
+class PictureFile : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(PictureFile, HasItsFormatAndPixelSize) {
+    const Entry& e = GetParam();
+    std::string bytes = read_bytes(e.path);
+    ASSERT_GE(bytes.size(), 8u) << e.path;
+    if (e.kind == Kind::Png)
+        EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << e.path << " is not a PNG";
+    else
+        EXPECT_EQ(bytes.substr(0, 3), std::string("\xff\xd8\xff", 3)) << e.path << " is not a JPEG";
+    Pixels p = decode(e.path);
+    EXPECT_EQ(p.w, e.a) << e.path;
+    EXPECT_EQ(p.h, e.b) << e.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dat, PictureFile, ::testing::ValuesIn(entries_of(Kind::Png, Kind::Jpeg)), test_name);
+
+class SoundFile : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(SoundFile, HasItsChannelsRateAndDurationAndDoesNotClip) {
+    const Entry& e = GetParam();
+    Audio a = decode_ogg(e.path);
+    ASSERT_TRUE(a.ok) << e.path << " does not decode as Ogg Vorbis";
+    EXPECT_EQ(a.channels, e.a) << e.path;
+    EXPECT_EQ(a.rate, e.b) << e.path;
+    EXPECT_NEAR(a.seconds, e.seconds, 0.010) << e.path;
+    float peak = 0;
+    for (float v : a.first) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(20 * std::log10(peak), -1.0) << e.path << " peaks above -1 dBFS";
+    EXPECT_GT(peak, 0.1f) << e.path << " is (nearly) silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dat, SoundFile, ::testing::ValuesIn(entries_of(Kind::Ogg, Kind::Ogg)), test_name);
+
+TEST(Music, EndFlowsIntoStartWithoutAJump) {
+    Audio a = decode_ogg("dat/tervik.ogg");
+    ASSERT_TRUE(a.ok);
+    ASSERT_GT(a.first.size(), size_t(a.rate));
+    // Typical step between neighbouring samples in the last second, against the step from
+    // the last sample back to the first one.
+    std::vector<float> steps;
+    for (size_t i = a.first.size() - size_t(a.rate); i + 1 < a.first.size(); ++i)
+        steps.push_back(std::fabs(a.first[i + 1] - a.first[i]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    float typical = steps[steps.size() / 2];
+    float seam = std::fabs(a.first.front() - a.first.back());
+    EXPECT_LE(seam, std::max(3 * typical, 0.01f)) << "the loop point clicks";
+}
+
+TEST(HelpText, IsTheHelpPageByteForByte) {
+    const std::vector<std::string> expected = {
+        "",
+        "",
+        "",
+        "Aus acht Richtungen fallen Steine auf das Oktogon in der Mitte.",
+        "Liegen drei oder mehr gleichefarbige Steine neben- oder ueber-",
+        "einander, so verschwinden diese. Das Spiel ist verloren, wenn ",
+        "auf einem Stapel mehr als acht Steine sind. ",
+        "",
+        "Mit jedem Level des Spiels erhoeht sich die Geschwindigkeit. ",
+        "",
+        "Achtung:",
+        "Im Laufe des Spiels kommen neue Steine dazu. Manche haben ",
+        "spezielle Funktionen, die hilfreich, aber auch schaedlich ",
+        "sein koennen.",
+        "",
+        "Steuerung:",
+        "",
+        "Pfeiltaste Links = Oktogon nach links drehen",
+        "Pfeiltast Rechts = Oktogon nach rechts drehen",
+        "SPACE = Steine abwerfen",
+        "ESCAPE = Pause/Spielabbruch",
+    };
+    std::string bytes = read_bytes("dat/03.dat");
+    EXPECT_EQ(bytes.size(), 618u);
+    std::vector<std::string> lines = game_lines(bytes);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    std::string joined;
+    for (size_t i = 0; i < expected.size(); ++i) joined += (i ? "\r\n" : "") + expected[i];
+    EXPECT_EQ(bytes, joined) << "line breaks must be CR LF, with none after the last line";
+}
+
+TEST(CreditsText, HasFourLinesThatFitTheScreenIn87Bytes) {
+    std::string bytes = read_bytes("dat/01.dat");
+    EXPECT_EQ(bytes.size(), 87u);
+    std::vector<std::string> lines = game_lines(bytes);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "TERVIK V.0.5");
+    size_t crlf = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) crlf += bytes[i] == '\r' && bytes[i + 1] == '\n';
+    EXPECT_EQ(crlf, 3u) << "CR LF between the lines only";
+    EXPECT_NE(bytes.back(), '\n');
+    for (const std::string& l : lines) {
+        EXPECT_FALSE(l.empty());
+        // Drawn from x = 400 with 8-pixel glyphs: 50 characters reach the screen's edge.
+        EXPECT_LE(l.size(), 50u) << l;
+        for (char c : l) EXPECT_TRUE(c >= 32 && c < 127) << "not printable ASCII in: " << l;
+    }
+}
+
+TEST(HighScores, ShippedTableReadsAsTenAscendingEntries) {
+    std::string bytes = read_bytes("data/high.dat");
+    std::vector<std::string> lines = game_lines(bytes);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the game ends every line with CR LF";
+    long previous = -1;
+    for (int k = 0; k < 10; ++k) {
+        const std::string& score = lines[2 * k];
+        const std::string& name = lines[2 * k + 1];
+        ASSERT_FALSE(score.empty()) << "entry " << k;
+        for (char c : score) ASSERT_TRUE(c >= '0' && c <= '9') << "score line of entry " << k << ": " << score;
+        EXPECT_TRUE(score == "0" || score[0] != '0') << "leading zero in entry " << k;
+        long value = std::stol(score);
+        EXPECT_GE(value, previous) << "entry " << k << " is lower than the one below it";
+        previous = value;
+        EXPECT_FALSE(name.empty()) << "entry " << k;
+        EXPECT_LE(name.size(), 20u) << name;
+    }
+}
+
+// The game keys out pure black: a stone must have none, and nothing close to it either,
+// or it would look like a hole in the stack.
+TEST(PictureContent, StonesAreSolidWithoutNearBlackPixels) {
+    const char* stones[] = {"blue",    "green",     "red",       "yellow",  "white",  "bluegreen",
+                            "lila",    "orange",    "black",     "bunt",    "dynamite1", "dynamite2",
+                            "aufbau1", "aufbau2",   "nomove",    "explode"};
+    for (const char* s : stones) {
+        std::string rel = std::string("dat/") + s + ".jpg";
+        Pixels p = decode(rel);
+        ASSERT_EQ(p.w, 25) << rel;
+        int darkest = 255;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) darkest = std::min(darkest, p.brightest(x, y));
+        EXPECT_GE(darkest, 32) << rel << " has a pixel too close to see-through black";
+    }
+}
+
+// Captions, thumbnails, octagon and logo are drawn over the backgrounds: their surroundings
+// must be exact black so that they vanish, while the picture itself shows something.
+TEST(PictureContent, OverlaysStandOnExactBlack) {
+    std::vector<std::string> overlays = {"dat/mitte.png", "dat/logo.png", "dat/g_gameover.png",
+                                         "dat/1.jpg",     "dat/2.jpg",    "dat/12.jpg", "dat/22.jpg"};
+    for (const Entry& e : catalogue()) {
+        std::string name = fs::path(e.path).filename().string();
+        if (e.kind == Kind::Png && (name.rfind("g_", 0) == 0 || e.b == 40 || e.b == 57))
+            overlays.push_back(e.path);
+    }
+    for (const std::string& rel : overlays) {
+        Pixels p = decode(rel);
+        ASSERT_GT(p.w, 0) << rel;
+        for (auto [x, y] : {std::pair{0, 0}, {p.w - 1, 0}, {0, p.h - 1}, {p.w - 1, p.h - 1}})
+            EXPECT_TRUE(p.pure_black(x, y)) << rel << " corner " << x << "," << y;
+        int bright = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) bright += p.brightest(x, y) > 150;
+        EXPECT_GT(bright, 40) << rel << " shows (almost) nothing";
+    }
+}
+
+TEST(PictureContent, BurstBlotGrowsUntilItCoversAlmostAll) {
+    auto holes = [](const std::string& rel) {
+        Pixels p = decode(rel);
+        int n = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) n += p.pure_black(x, y);
+        return n;
+    };
+    Pixels flash = decode("dat/blink.jpg");
+    ASSERT_EQ(flash.w, 25);
+    int dim = 255;
+    for (int y = 3; y < 22; ++y)
+        for (int x = 3; x < 22; ++x) dim = std::min(dim, int(*std::min_element(flash.at(x, y), flash.at(x, y) + 3)));
+    EXPECT_GE(dim, 220) << "the flash should be almost white";
+    int previous = holes("dat/blink.jpg");
+    EXPECT_EQ(previous, 0);
+    for (int i = 1; i <= 4; ++i) {
+        int n = holes("dat/anim" + std::to_string(i) + ".jpg");
+        EXPECT_GT(n, previous) << "anim" << i;
+        previous = n;
+    }
+    EXPECT_GE(previous, 625 * 7 / 10) << "the last frame should be mostly hole";
+    EXPECT_LT(previous, 625) << "but not entirely";
+}
+
+// The HUD prints white digits into these boxes, so they must be black where the game
+// expects them and framed by something lighter.
+TEST(PictureContent, BackgroundsCarryTheHudBoxesExactlyWhereTheHudWrites) {
+    struct Box {
+        int x0, x1, y0, y1;
+    };
+    const Box boxes[] = {{74, 115, 309, 339}, {61, 132, 398, 428}, {27, 171, 482, 512}};
+    for (const char* rel : {"dat/back.jpg", "dat/back4.jpg", "dat/back3.jpg"}) {
+        Pixels p = decode(rel);
+        ASSERT_EQ(p.w, 800) << rel;
+        for (const Box& b : boxes) {
+            int worst = 0;
+            for (int y = b.y0; y <= b.y1; ++y)
+                for (int x = b.x0; x <= b.x1; ++x) worst = std::max(worst, p.brightest(x, y));
+            EXPECT_LE(worst, 24) << rel << " box at " << b.x0 << "," << b.y0 << " is not black";
+            long sum = 0, n = 0;
+            for (int x = b.x0 - 6; x <= b.x1 + 6; ++x) sum += p.brightest(x, b.y0 - 6) + p.brightest(x, b.y1 + 6), n += 2;
+            for (int y = b.y0 - 6; y <= b.y1 + 6; ++y) sum += p.brightest(b.x0 - 6, y) + p.brightest(b.x1 + 6, y), n += 2;
+            EXPECT_GT(sum / n, 60) << rel << " box at " << b.x0 << "," << b.y0 << " is larger than its place";
+        }
+    }
+}

@@ -1,0 +1,505 @@
+// Stones, burst frames, the octagon, captions, title and logo.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "assets.hpp"
+#include "lettering.hpp"
+
+int g_jpeg_quality_small = 100;
+int g_jpeg_quality_large = 92;
+
+namespace {
+
+constexpr float kUnit = 25.f;  // stones are designed on a 25 x 25 grid and scaled from there
+
+Rgb lighten(Rgb c, float k) { return mix(c, grey(1.f), k); }
+
+// Shading of a bevelled square at (u, v) in stone units. `face` is the colour of the flat top.
+Rgb bevel_shade(Rgb face, float u, float v, float bevel = 3.2f) {
+    float dl = u, dt = v, dr = kUnit - u, db = kUnit - v;
+    float m = std::min(std::min(dl, dr), std::min(dt, db));
+    Rgb c;
+    if (m < bevel) {
+        // Facets of the bevel: top lit, left half-lit, right and bottom in shade.
+        if (m == dt) c = lighten(face, 0.50f);
+        else if (m == dl) c = lighten(face, 0.28f);
+        else if (m == dr) c = face * 0.70f;
+        else c = face * 0.52f;
+        // A thin darker lip at the outer edge so neighbouring stones stay apart.
+        if (m < 0.8f) c = c * 0.72f;
+    } else {
+        // The face: slightly domed, brighter towards the upper left, with a soft gloss.
+        float g = 1.06f - 0.12f * ((u + v) / (2 * kUnit));
+        c = face * g;
+        float hx = u - 9.f, hy = v - 8.f;
+        float gloss = std::exp(-(hx * hx * 0.05f + hy * hy * 0.09f));
+        c = lighten(c, 0.22f * gloss);
+    }
+    return c;
+}
+
+// Keeps stones clearly apart from the see-through black: nothing darker than a dim grey.
+Rgb lift(Rgb c) {
+    float mx = std::max(c.r, std::max(c.g, c.b));
+    const float floor = 0.20f;
+    if (mx < floor) c = c + grey(floor - mx);
+    return c;
+}
+
+Image stone_from(const std::function<Rgb(float, float)>& f) {
+    return render(25, 25, 8, [&](float x, float y) { return lift(f(x, y)); });
+}
+
+// Grey stone base for the special stones.
+Rgb base_grey(float u, float v) { return bevel_shade(rgb255(150, 153, 160), u, v); }
+
+float seg_dist(float px, float py, float ax, float ay, float bx, float by) {
+    float vx = bx - ax, vy = by - ay, wx = px - ax, wy = py - ay;
+    float t = std::clamp((wx * vx + wy * vy) / (vx * vx + vy * vy), 0.f, 1.f);
+    float dx = wx - t * vx, dy = wy - t * vy;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// A red dynamite stick; `along` is the long axis coordinate (0..1 over the stick) and
+// `across` runs -1..1 over its width. Returns false outside the stick.
+bool dynamite_body(float along, float across, Rgb& out) {
+    if (along < 0 || along > 1 || std::fabs(across) > 1) return false;
+    float round = std::sqrt(std::max(0.f, 1.f - across * across));  // cylinder profile
+    Rgb red = rgb255(205, 32, 26) * (0.45f + 0.65f * round);
+    float band = std::min(std::fabs(along - 0.18f), std::fabs(along - 0.82f));
+    if (band < 0.05f) red = rgb255(120, 70, 40) * (0.55f + 0.6f * round);  // paper wraps
+    float hl = std::exp(-(across + 0.35f) * (across + 0.35f) * 18.f);
+    out = lighten(red, 0.45f * hl);
+    return true;
+}
+
+Rgb spark(Rgb under, float u, float v, float cx, float cy) {
+    float dx = u - cx, dy = v - cy, d = std::sqrt(dx * dx + dy * dy);
+    float ang = std::atan2(dy, dx);
+    float rays = std::pow(std::fabs(std::cos(ang * 4.f)), 6.f);
+    float glow = std::exp(-d * d * 0.22f) + 0.75f * rays * std::exp(-d * 0.7f);
+    Rgb hot = mix(rgb255(255, 170, 30), rgb255(255, 255, 220), std::exp(-d * d * 0.8f));
+    return mix(under, hot, clamp01(glow));
+}
+
+Rgb fuse(Rgb under, float u, float v, const std::vector<std::pair<float, float>>& pts) {
+    float d = 1e9f;
+    for (size_t i = 1; i < pts.size(); ++i)
+        d = std::min(d, seg_dist(u, v, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second));
+    float cover = clamp01(1.5f - d * 1.5f);
+    return mix(under, rgb255(74, 58, 40), cover);
+}
+
+Image dynamite_upright() {
+    return stone_from([](float u, float v) {
+        Rgb c = base_grey(u, v);
+        Rgb body;
+        if (dynamite_body((v - 7.5f) / 14.5f, (u - 12.5f) / 4.2f, body)) c = body;
+        c = fuse(c, u, v, {{12.5f, 7.5f}, {12.9f, 5.4f}, {14.6f, 4.2f}, {16.2f, 4.0f}});
+        return spark(c, u, v, 16.8f, 3.9f);
+    });
+}
+
+Image dynamite_lying() {
+    return stone_from([](float u, float v) {
+        Rgb c = base_grey(u, v);
+        Rgb body;
+        if (dynamite_body((u - 3.5f) / 15.5f, (v - 13.5f) / 4.2f, body)) c = body;
+        c = fuse(c, u, v, {{19.0f, 13.5f}, {20.8f, 12.8f}, {21.6f, 10.8f}, {21.4f, 8.6f}});
+        return spark(c, u, v, 21.3f, 7.6f);
+    });
+}
+
+Image rebuild_stone(const std::vector<int>& codes) {
+    return stone_from([&](float u, float v) {
+        Rgb c = bevel_shade(rgb255(92, 96, 106), u, v);
+        const float x0 = 4.0f, cell = 5.9f, gap = 0.8f;
+        int i = int(std::floor((u - x0) / cell)), j = int(std::floor((v - x0) / cell));
+        if (i >= 0 && i < 3 && j >= 0 && j < 3) {
+            float lu = u - x0 - i * cell - gap * 0.5f, lv = v - x0 - j * cell - gap * 0.5f;
+            float s = cell - gap;
+            if (lu >= 0 && lv >= 0 && lu < s && lv < s)
+                c = bevel_shade(stone_colour(codes[j * 3 + i]), lu * kUnit / s, lv * kUnit / s, 5.0f);
+        }
+        return c;
+    });
+}
+
+Image nomove_stone() {
+    return stone_from([](float u, float v) {
+        Rgb c = base_grey(u, v);
+        float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy);
+        if (d < 8.6f) {
+            // Chrome bezel with the lit side up-left.
+            float lit = -(dx + dy) / (d + 1e-3f) * 0.5f;
+            c = grey(0.55f + 0.25f * lit);
+        }
+        if (d < 7.2f) {
+            float hx = u - 10.5f, hy = v - 10.0f;
+            float hi = std::exp(-(hx * hx + hy * hy) * 0.06f);
+            c = mix(rgb255(140, 10, 12), rgb255(250, 70, 60), 0.35f + 0.65f * hi);
+            float sx = u - 9.6f, sy = v - 9.2f;
+            c = lighten(c, 0.75f * std::exp(-(sx * sx + sy * sy) * 0.7f));
+        }
+        return c;
+    });
+}
+
+Image explode_stone() {
+    static const Rgb palette[] = {rgb255(255, 60, 40),  rgb255(255, 210, 40), rgb255(255, 140, 20),
+                                  rgb255(250, 250, 240), rgb255(60, 120, 255), rgb255(50, 210, 80),
+                                  rgb255(220, 60, 220),  rgb255(40, 220, 220)};
+    return stone_from([](float u, float v) {
+        float cell = 2.3f;
+        int i = int(std::floor((u + 0.3f * std::sin(v)) / cell)), j = int(std::floor((v + 0.3f * std::cos(u)) / cell));
+        Rng r(uint64_t(i * 131 + j * 7919 + 5));
+        Rgb sp = palette[r.irange(0, 7)] * r.range(0.65f, 1.0f);
+        float dx = u - 12.5f, dy = v - 12.5f;
+        float d2 = dx * dx + dy * dy;
+        // Speckles brighten towards a hot core, like sparks flying from the middle.
+        Rgb face = mix(sp * 0.55f, sp, std::exp(-d2 * 0.012f));
+        face = mix(face, rgb255(255, 244, 190), 0.75f * std::exp(-d2 * 0.07f));
+        return bevel_shade(face, u, v, 2.6f);
+    });
+}
+
+Image rainbow_stone() {
+    return stone_from([](float u, float v) {
+        float h = (u + v) / 50.f * 0.95f;
+        Rgb face = hsv(h, 0.85f, 1.0f);
+        return bevel_shade(face, u, v);
+    });
+}
+
+// Pale flash card; with a scorched black hole of radius `blot` (0: none).
+Image burst_frame(float blot, uint32_t seed) {
+    return render(25, 25, 8, [&](float u, float v) {
+        Rgb pale = blot > 0 ? rgb255(244, 238, 214) : rgb255(252, 253, 250);
+        float m = std::min(std::min(u, 25 - u), std::min(v, 25 - v));
+        Rgb c = mix(pale * (blot > 0 ? 0.86f : 0.93f), pale, smoothstep(0.f, 3.f, m));
+        if (blot <= 0) return c;
+        float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy);
+        float a = std::atan2(dy, dx);
+        // Splash outline: lumpy circle with a few sharp spikes.
+        float lumps = 0.16f * noise2(std::cos(a) * 1.6f + 3.f, std::sin(a) * 1.6f, seed) +
+                      0.10f * std::pow(std::fabs(std::sin(a * 3.5f + seed)), 12.f);
+        float r = blot * (1.f + lumps);
+        if (d < r) return Rgb{};
+        // Scorch that darkens the card towards the hole.
+        float s = smoothstep(r + 3.0f, r, d);
+        return mix(c, rgb255(70, 42, 20), s * 0.9f);
+    });
+}
+
+// Regular octagon with flat top, bottom and sides; distance to its outline (negative inside).
+float octagon_sd(float x, float y, float apothem) {
+    float ax = std::fabs(x), ay = std::fabs(y);
+    return std::max(std::max(ax, ay), (ax + ay) * 0.70710678f) - apothem;
+}
+
+// Outward normal of the octagon side nearest to (x, y).
+void octagon_normal(float x, float y, float& nx, float& ny) {
+    float ang = std::atan2(y, x);
+    float k = std::round(ang / (3.14159265f / 4));
+    nx = std::cos(k * 3.14159265f / 4);
+    ny = std::sin(k * 3.14159265f / 4);
+}
+
+Image octagon_picture() {
+    Image img = render(63, 63, 8, [](float px, float py) {
+        float x = px - 31.5f, y = py - 31.5f;
+        float sd = octagon_sd(x, y, 30.6f);
+        if (sd > 0) return Rgb{};
+        float nx, ny;
+        octagon_normal(x, y, nx, ny);
+        float lit = -(nx * 0.55f + ny * 0.83f);  // light from the top, a little left
+        float r = std::sqrt(x * x + y * y), ang = std::atan2(y, x);
+        // Spun metal: fine concentric streaks.
+        float streak = 0.5f * noise2(r * 2.2f, ang * 0.8f, 77) + 0.25f * noise2(r * 6.f, ang * 2.f, 78);
+        Rgb metal = grey(0.64f + 0.05f * streak) * rgb255(236, 240, 248);
+        Rgb c;
+        if (sd > -1.0f) c = grey(0.28f);                               // outer lip
+        else if (sd > -4.2f) c = metal * (1.f + 0.42f * lit);          // bevel
+        else {
+            c = metal * (1.04f - 0.10f * (y / 31.f));                  // face
+            float inner = octagon_sd(x, y, 20.5f);
+            if (std::fabs(inner) < 0.75f) c = c * 0.55f;                    // engraved groove
+            else if (inner > 0.75f && inner < 1.6f) c = lighten(c, 0.25f);  // its lit edge
+            if (r < 7.5f) {                                                 // centre hub
+                float hx = x + 2.f, hy = y + 2.5f;
+                c = grey(0.46f + 0.38f * std::exp(-(hx * hx + hy * hy) * 0.05f));
+                if (r > 6.6f) c = grey(0.30f);
+            }
+            // Eight screw heads near the corners of the engraved octagon.
+            for (int k = 0; k < 8; ++k) {
+                float a = (k + 0.5f) * 3.14159265f / 4;
+                float sx = x - 25.2f * std::cos(a), sy = y - 25.2f * std::sin(a);
+                float sdist = std::sqrt(sx * sx + sy * sy);
+                if (sdist < 1.6f) c = grey(0.40f + 0.30f * clamp01(-(sx + sy) * 0.4f + 0.5f));
+            }
+        }
+        return c;
+    });
+    snap_near_black(img, 3);
+    return img;
+}
+
+std::string path_of(const std::string& dat, const char* name) { return dat + "/" + name; }
+
+LetterStyle menu_style() {
+    LetterStyle s;
+    s.cap = 19;
+    s.top = 5.5f;
+    return s;
+}
+
+constexpr float kMenuLeft = 4.f;
+
+// Background numeral: a small dark display in a metal bezel. JPEG smears fine detail into
+// the black surroundings, which the game would show as dark specks; a rectangle that covers
+// whole 8 x 8 coding blocks keeps every block either all picture or all exact black.
+Image numeral(const char* digit, Finish finish) {
+    Image img(75, 57);
+    const int x0 = 16, x1 = 63, y0 = 8, y1 = 55;  // inclusive, on block boundaries
+    bool hot = finish == Finish::Orange;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int e = std::min(std::min(x - x0, x1 - x), std::min(y - y0, y1 - y));
+            Rgb c;
+            if (e < 2) c = (x - x0 == e || y - y0 == e) ? grey(0.80f) : grey(0.40f);
+            else if (e < 3) c = grey(0.12f);
+            else {
+                float t = float(y - y0) / (y1 - y0);
+                c = grey(0.075f - 0.02f * t) * rgb255(220, 226, 255);
+                if (hot) {
+                    float dx = (x - 39.5f) / 20.f, dy = (y - 31.5f) / 20.f;
+                    c = c + rgb255(120, 60, 10) * (0.25f * std::exp(-(dx * dx + dy * dy)));
+                }
+            }
+            img.at(x, y) = c;
+        }
+    LetterStyle st;
+    st.cap = 28;
+    st.top = (y0 + y1 + 1) * 0.5f - st.cap * 0.5f;
+    st.outline = 1.6f;
+    st.bevel = 1.5f;
+    draw_lettering(img, {{digit, (x0 + x1 + 1) * 0.5f - text_width(digit, st) * 0.5f, finish}}, st);
+    return img;
+}
+
+void make_captions(const std::string& dat) {
+    struct Item {
+        const char* base;
+        const char* text;
+    };
+    const Item items[] = {{"g_neues_spiel", "NEUES SPIEL"}, {"g_highscore", "HIGHSCORE"},
+                          {"g_optionen", "OPTIONEN"},       {"g_credits", "CREDITS"},
+                          {"g_ende", "ENDE"},               {"g_weiterspielen", "WEITERSPIELEN"},
+                          {"g_help", "HELP"}};
+    for (const Item& it : items) {
+        save_png(caption(300, 30, it.text, Finish::Silver, menu_style(), kMenuLeft),
+                 dat + "/" + it.base + ".png");
+        save_png(caption(300, 30, it.text, Finish::Orange, menu_style(), kMenuLeft),
+                 dat + "/" + it.base + "2.png");
+    }
+
+    LetterStyle big;
+    big.cap = 32;
+    big.top = 9;
+    big.outline = 1.8f;
+    big.bevel = 1.6f;
+    save_png(caption(250, 50, "GAME OVER", Finish::Silver, big), path_of(dat, "g_gameover.png"));
+
+    // Option rows: the label on the left, AN and AUS in two columns on the right (AN first,
+    // matching Left = on, Right = off).
+    LetterStyle row = menu_style();
+    float aus_x = 300 - 6 - text_width("AUS", row);
+    float an_x = aus_x - 22 - text_width("AN", row);
+    struct Row {
+        const char* file;
+        const char* label;
+        int h;
+        int orange;  // 0 none, 1 AN, 2 AUS
+    };
+    const Row rows[] = {{"sound.png", "SOUND", 40, 0},     {"soundan.png", "SOUND", 40, 1},
+                        {"soundaus.png", "SOUND", 40, 2},  {"music.png", "MUSIC", 57, 0},
+                        {"musican.png", "MUSIC", 57, 1},   {"musicaus.png", "MUSIC", 57, 2}};
+    for (const Row& r : rows) {
+        Image img(300, r.h);
+        row.top = (r.h - row.cap) * 0.5f;
+        draw_lettering(img,
+                       {{r.label, kMenuLeft, Finish::Silver},
+                        {"AN", an_x, r.orange == 1 ? Finish::Orange : Finish::Silver},
+                        {"AUS", aus_x, r.orange == 2 ? Finish::Orange : Finish::Silver}},
+                       row);
+        snap_near_black(img, 4);
+        save_png(img, path_of(dat, r.file));
+    }
+    row.top = (57 - row.cap) * 0.5f;
+    save_png(caption(300, 57, "HINTERGRUND", Finish::Silver, row, kMenuLeft), path_of(dat, "hintergrund.png"));
+
+    for (const char* d : {"1", "2"}) {
+        save_checked_jpeg(numeral(d, Finish::Silver), path_of(dat, (std::string(d) + ".jpg").c_str()),
+                          g_jpeg_quality_small);
+        save_checked_jpeg(numeral(d, Finish::Orange), path_of(dat, (std::string(d) + "2.jpg").c_str()),
+                          g_jpeg_quality_small);
+    }
+}
+
+void make_title(const std::string& dat) {
+    Image img(200, 350);
+    const float block = 96;
+    LetterStyle name;
+    name.cap = 42;
+    name.outline = 2.0f;
+    name.bevel = 2.0f;
+    name.tracking = 0.08f;
+    LetterStyle small;
+    small.cap = 11;
+    small.outline = 1.0f;
+    small.bevel = 0.7f;
+    small.tracking = 0.25f;
+    fit_width("TERVIK", name, 184);
+    // Vertically centred stack: block, name, rule, version.
+    float total = block + 34 + name.cap + 18 + small.cap;
+    float y = (350 - total) * 0.5f;
+    paint_block_of_four(img, (200 - block) * 0.5f, y, block);
+    y += block + 34;
+    name.top = y;
+    draw_lettering(img, {{"TERVIK", (200 - text_width("TERVIK", name)) * 0.5f, Finish::Silver}}, name);
+    y += name.cap + 10;
+    for (int x = 34; x < 166; ++x) {  // polished rule under the name
+        float fade = smoothstep(34, 60, float(x)) * smoothstep(166, 140, float(x));
+        img.at(x, int(y)) = grey(0.78f * fade + 0.12f);
+        img.at(x, int(y) + 1) = grey(0.35f * fade + 0.08f);
+    }
+    y += 8;
+    small.top = y;
+    draw_lettering(img, {{"V 0.5", (200 - text_width("V 0.5", small)) * 0.5f, Finish::Orange}}, small);
+    snap_near_black(img, 4);
+    save_checked_jpeg(img, path_of(dat, "titel.jpg"), g_jpeg_quality_large + 3);
+}
+
+void make_logo(const std::string& dat) {
+    Image img(250, 188);
+    // Emblem: a small metal octagon carrying the block of four.
+    Image oct = octagon_picture();
+    const float ex = (250 - 84) * 0.5f, ey = 6, es = 84;
+    for (int y = 0; y < 84; ++y)
+        for (int x = 0; x < 84; ++x) {
+            Rgb c = oct.sample((x + 0.5f) * 63.f / es, (y + 0.5f) * 63.f / es);
+            img.at(int(ex) + x, int(ey) + y) = c;
+        }
+    paint_block_of_four(img, ex + 23, ey + 23, 38);
+    LetterStyle name;
+    name.cap = 40;
+    name.top = 102;
+    name.outline = 2.0f;
+    name.bevel = 1.9f;
+    name.tracking = 0.08f;
+    fit_width("TERVIK", name, 226);
+    draw_lettering(img, {{"TERVIK", (250 - text_width("TERVIK", name)) * 0.5f, Finish::Silver}}, name);
+    LetterStyle studio;
+    studio.cap = 11;
+    studio.top = 158;
+    studio.outline = 1.0f;
+    studio.bevel = 0.7f;
+    studio.tracking = 0.22f;
+    const char* s = "KOBALTKIESEL STUDIO";
+    draw_lettering(img, {{s, (250 - text_width(s, studio)) * 0.5f, Finish::Orange}}, studio);
+    snap_near_black(img, 4);
+    save_png(img, path_of(dat, "logo.png"));
+}
+
+}  // namespace
+
+Rgb stone_colour(int code) {
+    switch (code) {
+    case 1: return rgb255(40, 92, 232);
+    case 2: return rgb255(46, 186, 62);
+    case 3: return rgb255(222, 38, 38);
+    case 4: return rgb255(246, 212, 36);
+    case 5: return rgb255(236, 238, 242);
+    case 6: return rgb255(22, 182, 186);
+    case 7: return rgb255(150, 62, 206);
+    case 8: return rgb255(250, 134, 22);
+    default: return rgb255(92, 96, 104);
+    }
+}
+
+void paint_stone(Image& img, float x0, float y0, float size, Rgb face) {
+    int ix0 = int(std::floor(x0)), iy0 = int(std::floor(y0)), n = int(std::ceil(size)) + 1;
+    for (int y = iy0; y < iy0 + n; ++y)
+        for (int x = ix0; x < ix0 + n; ++x) {
+            if (x < 0 || y < 0 || x >= img.w || y >= img.h) continue;
+            Rgb acc;
+            float cover = 0;
+            const int ss = 4;
+            for (int j = 0; j < ss; ++j)
+                for (int i = 0; i < ss; ++i) {
+                    float u = (x + (i + 0.5f) / ss - x0) / size * kUnit, v = (y + (j + 0.5f) / ss - y0) / size * kUnit;
+                    if (u < 0 || v < 0 || u >= kUnit || v >= kUnit) continue;
+                    acc = acc + lift(bevel_shade(face, u, v));
+                    cover += 1;
+                }
+            if (cover > 0) img.at(x, y) = img.at(x, y) * (1 - cover / (ss * ss)) + acc * (1.f / (ss * ss));
+        }
+}
+
+void paint_block_of_four(Image& img, float x0, float y0, float size) {
+    float gap = size * 0.04f, s = (size - gap) * 0.5f;
+    paint_stone(img, x0, y0, s, stone_colour(1));
+    paint_stone(img, x0 + s + gap, y0, s, stone_colour(2));
+    paint_stone(img, x0, y0 + s + gap, s, stone_colour(3));
+    paint_stone(img, x0 + s + gap, y0 + s + gap, s, stone_colour(4));
+}
+
+void save_checked_jpeg(const Image& img, const std::string& path, int quality) {
+    save_jpeg(img, path, quality);
+    Image back = load_jpeg(path);
+    int meant_black = 0, stray = 0, worst = 0;
+    for (size_t i = 0; i < img.px.size(); ++i) {
+        const Rgb& a = img.px[i];
+        if (a.r == 0 && a.g == 0 && a.b == 0) {
+            ++meant_black;
+            const Rgb& b = back.px[i];
+            int m = int(std::lround(255 * std::max(b.r, std::max(b.g, b.b))));
+            if (m > 0) ++stray;
+            worst = std::max(worst, m);
+        }
+    }
+    if (meant_black > 0)
+        std::printf("  %-28s black px %6d, decoded non-zero %5d, worst %3d\n", path.c_str(), meant_black, stray,
+                    worst);
+}
+
+void make_pictures(const std::string& dat) {
+    save_png(octagon_picture(), path_of(dat, "mitte.png"));
+    const char* names[] = {nullptr, "blue.jpg", "green.jpg", "red.jpg", "yellow.jpg", "white.jpg",
+                           "bluegreen.jpg", "lila.jpg", "orange.jpg", "black.jpg"};
+    for (int code = 1; code <= 9; ++code) {
+        Rgb face = stone_colour(code);
+        save_jpeg(stone_from([&](float u, float v) { return bevel_shade(face, u, v); }), path_of(dat, names[code]),
+                  g_jpeg_quality_small);
+    }
+    save_jpeg(rainbow_stone(), path_of(dat, "bunt.jpg"), g_jpeg_quality_small);
+    save_jpeg(dynamite_upright(), path_of(dat, "dynamite1.jpg"), g_jpeg_quality_small);
+    save_jpeg(dynamite_lying(), path_of(dat, "dynamite2.jpg"), g_jpeg_quality_small);
+    save_jpeg(rebuild_stone({1, 3, 2, 4, 1, 3, 2, 4, 1}), path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
+    save_jpeg(rebuild_stone({7, 8, 6, 5, 7, 8, 6, 5, 7}), path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
+    save_jpeg(nomove_stone(), path_of(dat, "nomove.jpg"), g_jpeg_quality_small);
+    save_jpeg(explode_stone(), path_of(dat, "explode.jpg"), g_jpeg_quality_small);
+
+    save_jpeg(burst_frame(0, 0), path_of(dat, "blink.jpg"), g_jpeg_quality_small);
+    const float blots[] = {3.2f, 6.4f, 10.0f, 14.2f};
+    for (int i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "anim%d.jpg", i + 1);
+        save_checked_jpeg(burst_frame(blots[i], 11u + i), path_of(dat, name), g_jpeg_quality_small);
+    }
+
+    make_captions(dat);
+    make_title(dat);
+    make_logo(dat);
+}
