@@ -50,7 +50,8 @@ std::string folder_of(const std::string& path) {
 
 // Writes the new content beside the target and renames it into place. The temporary file is
 // removed again on every failure.
-bool replace_file(const std::string& target, const struct stat& old_stat, std::string_view content) {
+bool replace_file(const std::string& target, const struct stat& old_stat,
+                  std::string_view content) {
     const std::string folder = folder_of(target);
     std::string temp = folder + "/.tervik-save-XXXXXX";
     const int fd = ::mkstemp(temp.data());

@@ -108,11 +108,13 @@ bool SdlPlatform::handle_key_down(const SDL_KeyboardEvent& key) {
     const bool enter = binding >= 0 && k_bindings[binding].code == key::enter;
     if (scancode == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT))) {
         if (!key.repeat) toggle_full_screen();
-        // The Enter of Alt+Enter stays invisible until it is let go, even if Alt goes first.
+        // The Enter of Alt+Enter stays invisible until it is let go, even if Alt is let go first.
         if (enter) swallowed_[binding] = true;
         return false;
     }
-    if (binding < 0) return !key.repeat;
+    // Alt, Shift and the like alone are no key press: Alt is how Alt+Enter starts.
+    const bool modifier = scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI;
+    if (binding < 0) return !key.repeat && !modifier;
     if (swallowed_[binding]) return false;
     // Repeats do not count as holding: a key emptied by flush_keys stays empty until it is
     // pressed anew.
@@ -133,9 +135,15 @@ void SdlPlatform::toggle_full_screen() {
     if (full_screen_) {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowResizable(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, 800, 600);
+        SDL_SetWindowSize(window_, k_screen_width, k_screen_height);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
+        // Without a window manager nobody grows the window to the screen: do it ourselves first.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     full_screen_ = !full_screen_;
@@ -167,7 +175,9 @@ void SdlPlatform::wait_key() {
     flush_keys();
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEvent(&event) == 0) fatal(std::string("waiting for a key failed: ") + SDL_GetError());
+        if (SDL_WaitEvent(&event) == 0) {
+            fatal(std::string("waiting for a key failed: ") + SDL_GetError());
+        }
         if (handle_event(event)) return;
     }
 }

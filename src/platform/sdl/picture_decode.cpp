@@ -1,11 +1,11 @@
 // Decoding of the embedded PNG (libpng) and JPEG (libjpeg) pictures, and the black mask.
 #include "platform/sdl/picture_decode.h"
 
-#include <csetjmp>
-#include <cstdio>
-
 #include <jpeglib.h>
 #include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 namespace tervik {
 

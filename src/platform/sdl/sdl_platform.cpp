@@ -19,8 +19,6 @@ namespace tervik {
 
 namespace {
 
-constexpr int k_screen_width = 800;
-constexpr int k_screen_height = 600;
 constexpr std::int64_t k_frame_ns = 16'666'667;  // 60 passes per second
 
 std::int64_t monotonic_ns() {
@@ -40,8 +38,9 @@ void sleep_until_ns(std::int64_t deadline) {
 // Drivers that draw nowhere: the game must not quietly run on one just because X is missing.
 bool invisible_driver_chosen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) return true;
-    const bool invisible = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    if (!driver) return false;
+    const bool invisible =
+        std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     return invisible && !(requested && std::strstr(requested, driver));
 }
@@ -55,8 +54,11 @@ std::string as_utf8(std::string_view text) {
     bool valid = true;
     while (i < text.size() && valid) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
-                                                             : (c >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = c < 0x80           ? 1
+                                   : (c >> 5) == 0x6  ? 2
+                                   : (c >> 4) == 0xE  ? 3
+                                   : (c >> 3) == 0x1E ? 4
+                                                      : 0;
         valid = length > 0 && i + length <= text.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -94,10 +96,16 @@ void SdlPlatform::open_display() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Switching to another window should not minimise the game: it is desktop-sized, not a mode.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || invisible_driver_chosen()) {
-        std::fprintf(stderr,
-                     "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
-                     SDL_GetError());
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!started || invisible_driver_chosen()) {
+        // SDL falls back to its off-screen driver on its own; its error text is stale then.
+        const std::string reason = started
+                                       ? std::string("only the invisible '") +
+                                             SDL_GetCurrentVideoDriver() + "' video driver started"
+                                       : SDL_GetError();
+        std::fprintf(
+            stderr, "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
+            reason.c_str());
         SDL_Quit();
         std::exit(1);
     }
@@ -109,8 +117,16 @@ void SdlPlatform::open_display() {
         desktop.w = k_screen_width;
         desktop.h = k_screen_height;
     }
+    // A window made without the OpenGL flag is destroyed and made anew when the OpenGL renderer
+    // takes it: slower, and anyone waiting for our window would find a dead one.
+    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_RendererInfo first_renderer{};
+    if (SDL_GetRenderDriverInfo(0, &first_renderer) == 0 &&
+        std::strncmp(first_renderer.name, "opengl", 6) == 0) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
     window_ = SDL_CreateWindow("Tervik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
-                               desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP);
+                               desktop.h, flags);
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -125,8 +141,8 @@ void SdlPlatform::open_display() {
     const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, 1, 1);
+    SDL_Texture* probe =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (probe && SDL_SetTextureBlendMode(probe, premultiplied) == 0) blend_mode_ = premultiplied;
     if (probe) SDL_DestroyTexture(probe);
 
@@ -178,12 +194,15 @@ void SdlPlatform::set_colour(Colour c) { colour_ = c; }
 
 Colour SdlPlatform::colour() const { return colour_; }
 
-SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba) {
+SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba,
+                                       bool opaque) {
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) fatal(std::string("cannot create a texture: ") + SDL_GetError());
     SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
-    SDL_SetTextureBlendMode(texture, blend_mode_);
+    // A picture without see-through pixels needs no blending, which saves the renderer a read of
+    // every covered pixel (the backgrounds cover the whole screen).
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : blend_mode_);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
 }
@@ -208,8 +227,13 @@ void SdlPlatform::load_picture(Picture p) {
 
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = PictureSlot{make_texture(decoded->width, decoded->height, decoded->pixels.data()),
-                       decoded->width, decoded->height, 0, 0};
+    bool opaque = true;
+    for (std::size_t i = 3; i < decoded->pixels.size() && opaque; i += 4) {
+        opaque = decoded->pixels[i] == 255;
+    }
+    slot =
+        PictureSlot{make_texture(decoded->width, decoded->height, decoded->pixels.data(), opaque),
+                    decoded->width, decoded->height, 0, 0};
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {
@@ -249,8 +273,8 @@ bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view
 }
 
 void SdlPlatform::fatal(std::string_view message) {
-    std::fprintf(stderr, "tervik: %.*s\n", static_cast<int>(message.size()), message.data());
-    std::fflush(stderr);
+    // Said on stderr first: the message box may wait for a click that never comes.
+    warn(message);
     if (window_) {
         const std::string text = as_utf8(message);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tervik", text.c_str(), window_);

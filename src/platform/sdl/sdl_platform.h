@@ -6,7 +6,9 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <deque>
 #include <string>
 #include <vector>
@@ -57,6 +59,10 @@ public:
     static constexpr int k_bound_keys = 9;
 
 private:
+    // The picture the game draws, scaled to whatever the window is.
+    static constexpr int k_screen_width = 800;
+    static constexpr int k_screen_height = 600;
+
     struct PictureSlot {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -70,7 +76,7 @@ private:
 
     void open_display();
     void shut_down();
-    SDL_Texture* make_texture(int width, int height, const std::uint8_t* rgba);
+    SDL_Texture* make_texture(int width, int height, const std::uint8_t* rgba, bool opaque);
     void build_font_atlas();
     void wait_for_next_frame();
     void copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
@@ -78,6 +84,8 @@ private:
 
     void open_audio();
     void close_audio();
+    void open_music(Sound s, std::string_view bytes);
+    static void music_hook(void* self, Uint8* stream, int length);
 
     // Handles every pending event; throws QuitRequested when the window is closed.
     void pump_events();
@@ -108,6 +116,15 @@ private:
     bool audio_open_ = false;
     int reserved_channels_ = 0;
     std::array<SoundSlot, k_sound_count> sounds_{};
+    // The looping music is decoded while it plays rather than held whole: minutes of PCM would
+    // cost tens of megabytes and most of the start-up time. It plays under the mixer's channels.
+    struct MusicStream;
+    struct MusicStreamDeleter {
+        void operator()(MusicStream* music) const;
+    };
+    std::unique_ptr<MusicStream, MusicStreamDeleter> music_;
+    std::int32_t music_channel_ = -1;
+    std::atomic<int> music_volume_{MIX_MAX_VOLUME};
 };
 
 }  // namespace tervik

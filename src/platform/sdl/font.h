@@ -1,0 +1,15 @@
+// Our own 8 x 16 bitmap font for the game's Latin-1 text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tervik {
+
+// Sixteen rows, top to bottom; the leftmost pixel of a row is its top bit.
+using GlyphRows = std::array<std::uint8_t, 16>;
+
+// The glyph of a Latin-1 code. Codes the font has no letter for show a small box.
+const GlyphRows& font_glyph(unsigned char code);
+
+}  // namespace tervik
