@@ -44,6 +44,7 @@ void SdlPlatform::build_font_atlas() {
 }
 
 void SdlPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {
+    building_.push_back(DrawOp{Picture::count, x, y, rotation_, colour_, std::string(text)});
     SDL_SetTextureColorMod(font_atlas_, static_cast<Uint8>(std::clamp(colour_.red, 0, 255)),
                            static_cast<Uint8>(std::clamp(colour_.green, 0, 255)),
                            static_cast<Uint8>(std::clamp(colour_.blue, 0, 255)));

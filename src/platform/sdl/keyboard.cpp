@@ -83,6 +83,10 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             throw QuitRequested{};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                repaint_wanted_ = true;
+            }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focus_lost_ = true;
                 // Keys let go elsewhere send us no release: do not leave them held.
@@ -179,6 +183,8 @@ void SdlPlatform::wait_key() {
             fatal(std::string("waiting for a key failed: ") + SDL_GetError());
         }
         if (handle_event(event)) return;
+        // Nothing else draws while we wait: a resized or uncovered window needs its picture back.
+        if (repaint_wanted_) repaint_shown_frame();
     }
 }
 

@@ -167,12 +167,39 @@ void SdlPlatform::shut_down() {
 void SdlPlatform::clear() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    building_.clear();
 }
 
 void SdlPlatform::present() {
     SDL_RenderPresent(renderer_);
+    shown_.swap(building_);
+    building_.clear();
     wait_for_next_frame();
     pump_events();
+}
+
+void SdlPlatform::repaint_shown_frame() {
+    repaint_wanted_ = false;
+    const std::int32_t rotation = rotation_;
+    const Colour colour = colour_;
+    std::vector<DrawOp> ops;
+    ops.swap(shown_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawOp& op : ops) {
+        rotation_ = op.rotation;
+        colour_ = op.colour;
+        if (op.picture == Picture::count) {
+            draw_text(op.x, op.y, op.text);
+        } else {
+            draw_picture(op.picture, op.x, op.y);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+    shown_.swap(ops);
+    building_.clear();
+    rotation_ = rotation;
+    colour_ = colour;
 }
 
 // Paced against absolute deadlines, so the time spent drawing does not add up to drift. A pass
@@ -243,6 +270,7 @@ void SdlPlatform::set_centre_handle(Picture p) {
 }
 
 void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
+    building_.push_back(DrawOp{p, x, y, rotation_, colour_, {}});
     const PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (!slot.texture) return;
     SDL_SetTextureColorMod(slot.texture, colour_byte(colour_.red), colour_byte(colour_.green),

@@ -82,6 +82,8 @@ private:
     void copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
                       SDL_Point pivot);
 
+    void repaint_shown_frame();
+
     void open_audio();
     void close_audio();
     void open_music(Sound s, std::string_view bytes);
@@ -103,6 +105,19 @@ private:
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
+
+    // The draws of the frame being built and of the one on screen. While the game waits at the
+    // title nothing is presented, so a window that is resized or uncovered then is repainted
+    // from these.
+    struct DrawOp {
+        Picture picture;  // Picture::count for text
+        std::int32_t x, y, rotation;
+        Colour colour;
+        std::string text;
+    };
+    std::vector<DrawOp> building_;
+    std::vector<DrawOp> shown_;
+    bool repaint_wanted_ = false;
 
     std::int64_t start_ns_ = 0;
     std::int64_t next_deadline_ns_ = 0;
