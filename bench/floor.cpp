@@ -1,0 +1,114 @@
+// The floor of the benchmark: the least an SDL2 program can do that shows what the game shows,
+// one 800 x 600 texture presented 60 times a second, set up and paced as the game's SDL
+// platform does it (desktop-sized full-screen window, the default accelerated renderer with a
+// software fallback, logical size 800 x 600 with linear scaling, no vsync, absolute deadlines).
+// Usage: floor SECONDS. Prints the renderer it got and the passes it made.
+#include <SDL.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int k_width = 800;
+constexpr int k_height = 600;
+constexpr std::int64_t k_frame_ns = 16'666'667;
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void sleep_until_ns(std::int64_t deadline) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);
+    until.tv_nsec = static_cast<long>(deadline % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        desktop.w = k_width;
+        desktop.h = k_height;
+    }
+    SDL_Window* window = SDL_CreateWindow("Tervik floor", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) {
+        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RenderSetLogicalSize(renderer, k_width, k_height);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+
+    // A gradient, opaque like the game's backgrounds, which it draws without blending.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(k_width) * k_height * 4);
+    for (int y = 0; y < k_height; ++y) {
+        for (int x = 0; x < k_width; ++x) {
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * k_width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / k_width);
+            p[1] = static_cast<std::uint8_t>(y * 255 / k_height);
+            p[2] = static_cast<std::uint8_t>(128);
+            p[3] = 255;
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, k_width, k_height);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), k_width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+
+    const std::int64_t start = monotonic_ns();
+    const auto end = start + static_cast<std::int64_t>(seconds * 1e9);
+    std::int64_t deadline = 0;
+    long passes = 0;
+    bool running = true;
+    while (running && monotonic_ns() < end) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        const std::int64_t now = monotonic_ns();
+        if (deadline == 0 || now - deadline > k_frame_ns) {
+            deadline = now + k_frame_ns;
+        } else {
+            sleep_until_ns(deadline);
+            deadline += k_frame_ns;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) running = false;
+        }
+        ++passes;
+    }
+    const double elapsed = static_cast<double>(monotonic_ns() - start) / 1e9;
+    std::printf("renderer %s\npasses %ld\nseconds %.3f\n", info.name, passes, elapsed);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,123 @@
+// The game exactly as build/tervik runs it, with its platform wrapped in a recorder: every call is
+// passed on to the SDL platform, and each present is stamped. On exit (SIGTERM, the close button
+// or the quit row) the stamps go to the file named by TERVIK_PROBE_OUT, one line per present:
+// "<monotonic ns> <realtime ns> <title>", title 1 for the present that first shows the title.
+#include <time.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/game_session.h"
+#include "core/shell/main_loop.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void request_stop(int) { g_stop = 1; }
+
+std::int64_t now_ns(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Stamp {
+    std::int64_t monotonic_ns;
+    std::int64_t realtime_ns;
+    bool title;
+};
+
+class RecordingPlatform final : public tervik::Platform {
+public:
+    explicit RecordingPlatform(tervik::Platform& inner) : inner_(inner) { stamps_.reserve(1 << 16); }
+
+    void write(const char* path) const {
+        std::FILE* out = std::fopen(path, "w");
+        if (!out) return;
+        for (const Stamp& s : stamps_) {
+            std::fprintf(out, "%lld %lld %d\n", static_cast<long long>(s.monotonic_ns),
+                         static_cast<long long>(s.realtime_ns), s.title ? 1 : 0);
+        }
+        std::fclose(out);
+    }
+
+    void clear() override { inner_.clear(); }
+    void present() override {
+        inner_.present();
+        // Stamped after the pacing wait: the moment the next pass may begin.
+        stamps_.push_back({now_ns(CLOCK_MONOTONIC), now_ns(CLOCK_REALTIME), title_drawn_});
+        title_drawn_ = false;
+        // Leaving through the game's own way out lets the SDL platform close down in order.
+        if (g_stop) throw tervik::QuitRequested{};
+    }
+    void set_rotation(std::int32_t degrees) override { inner_.set_rotation(degrees); }
+    void set_colour(tervik::Colour c) override { inner_.set_colour(c); }
+    tervik::Colour colour() const override { return inner_.colour(); }
+    void draw_picture(tervik::Picture p, std::int32_t x, std::int32_t y) override {
+        if (p == tervik::Picture::titel && !title_seen_) title_drawn_ = title_seen_ = true;
+        inner_.draw_picture(p, x, y);
+    }
+    void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
+        inner_.draw_text(x, y, text);
+    }
+    void load_picture(tervik::Picture p) override { inner_.load_picture(p); }
+    void set_centre_handle(tervik::Picture p) override { inner_.set_centre_handle(p); }
+    void load_sound(tervik::Sound s, bool looping) override { inner_.load_sound(s, looping); }
+    bool key_down(int code) override { return inner_.key_down(code); }
+    std::int32_t next_char() override { return inner_.next_char(); }
+    void flush_keys() override { inner_.flush_keys(); }
+    void wait_key() override { inner_.wait_key(); }
+    bool take_focus_loss() override { return inner_.take_focus_loss(); }
+    std::int32_t millis() override { return inner_.millis(); }
+    void play_sound(tervik::Sound s) override { inner_.play_sound(s); }
+    std::int32_t allocate_channel() override { return inner_.allocate_channel(); }
+    void play_on_channel(std::int32_t channel, tervik::Sound s) override {
+        inner_.play_on_channel(channel, s);
+    }
+    void set_channel_volume(std::int32_t channel, double volume) override {
+        inner_.set_channel_volume(channel, volume);
+    }
+    std::optional<std::string_view> open_resource(std::string_view path) override {
+        return inner_.open_resource(path);
+    }
+    std::optional<std::string> read_file(const std::string& path) override {
+        return inner_.read_file(path);
+    }
+    bool overwrite_file_start(const std::string& path, std::string_view bytes) override {
+        return inner_.overwrite_file_start(path, bytes);
+    }
+    [[noreturn]] void fatal(std::string_view message) override {
+        inner_.fatal(message);
+        std::abort();  // the inner fatal never returns; this tells the compiler so
+    }
+    void warn(std::string_view message) override { inner_.warn(message); }
+
+private:
+    tervik::Platform& inner_;
+    std::vector<Stamp> stamps_;
+    bool title_drawn_ = false;
+    bool title_seen_ = false;
+};
+
+}  // namespace
+
+int main() {
+    std::signal(SIGTERM, request_stop);
+    std::signal(SIGINT, request_stop);
+    const char* out = std::getenv("TERVIK_PROBE_OUT");
+    tervik::SdlPlatform sdl;
+    RecordingPlatform platform(sdl);
+    try {
+        tervik::GameSession session;
+        tervik::start_up(session, platform);
+        tervik::run_main_loop(session, platform);
+    } catch (const tervik::QuitRequested&) {
+    }
+    if (out) platform.write(out);
+    return 0;
+}

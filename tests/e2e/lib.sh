@@ -1,0 +1,264 @@
+# Shared helpers of the end-to-end tests: a private X server, the game in a scratch folder, keys
+# through xdotool, and screenshots read at positions given in the game's own 800 x 600 picture.
+#
+# A script sources this file (which brings screen.sh, the reading of screenshots, with it) and
+# calls e2e_setup NAME BINARY SOURCE_DIR [WIDTH HEIGHT [DISPLAY]].
+# Every wait polls with a deadline; on failure the last screenshot stays in the scratch folder,
+# whose path is printed, and the folder is kept.
+
+set -euo pipefail
+# Character counts of texts with umlauts, and xdotool typing them, need a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+E2E_NAME=""
+E2E_BINARY=""
+E2E_SOURCE=""
+E2E_WORK=""
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_GAME_RC=""
+E2E_WINDOW=""
+E2E_SHOT=""
+E2E_SHOTS=0
+E2E_FAILED=0
+# Where the 800 x 600 picture lies on the screen: SDL scales it to fit, keeping its aspect.
+E2E_SCALE=1
+E2E_OFF_X=0
+E2E_OFF_Y=0
+# The background picture behind the screens a test reads text from (the options page can change it).
+E2E_BACKGROUND=back
+
+e2e_log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T)" "$*"; }
+
+e2e_fail() {
+    E2E_FAILED=1
+    printf '[%s] FAIL: %s\n' "$E2E_NAME" "$*" >&2
+    if [ -n "$E2E_SHOT" ] && [ -f "$E2E_SHOT" ]; then
+        local png="${E2E_SHOT%.*}.png"
+        convert "$E2E_SHOT" "$png" 2>/dev/null || true
+        printf '[%s] last screenshot: %s\n' "$E2E_NAME" "$png" >&2
+    fi
+    if [ -n "$E2E_WORK" ]; then
+        printf '[%s] kept for inspection: %s\n' "$E2E_NAME" "$E2E_WORK" >&2
+        for f in stdout stderr; do
+            if [ -s "$E2E_WORK/game.$f" ]; then
+                printf '[%s] game %s:\n' "$E2E_NAME" "$f" >&2
+                tail -n 20 "$E2E_WORK/game.$f" >&2
+            fi
+        done
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill "$E2E_GAME_PID" 2>/dev/null || true
+        sleep 0.2
+        kill -9 "$E2E_GAME_PID" 2>/dev/null || true
+    fi
+    if [ -n "$E2E_XVFB_PID" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+    # Screenshots are large: a passing run leaves nothing behind.
+    if [ "$E2E_FAILED" = 0 ] && [ -n "$E2E_WORK" ] && [ -z "${TERVIK_E2E_KEEP:-}" ]; then
+        rm -rf "$E2E_WORK"
+    fi
+}
+
+e2e_on_exit() {
+    local rc=$?
+    if [ "$rc" -ne 0 ] && [ "$E2E_FAILED" = 0 ]; then
+        E2E_FAILED=1
+        printf '[%s] FAIL: exit code %s; scratch folder kept: %s\n' "$E2E_NAME" "$rc" "$E2E_WORK" >&2
+    fi
+    e2e_cleanup
+    exit "$rc"
+}
+
+e2e_on_error() {
+    printf '[%s] FAIL: line %s: %s\n' "$E2E_NAME" "$1" "$2" >&2
+}
+
+# Starts an X server on the first free display from PREFERRED up. Each script passes its own
+# number, so tests running side by side do not even race for the same lock.
+e2e_start_x() {
+    local width=$1 height=$2 preferred=$3 n
+    for n in $(seq "$preferred" $((preferred + 30))); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+        E2E_XVFB_PID=$!
+        for _ in $(seq 100); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                e2e_log "X server on :$n (${width}x${height})"
+                return 0
+            fi
+            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+        E2E_XVFB_PID=""
+    done
+    e2e_fail "no X server could be started"
+}
+
+# e2e_setup NAME BINARY SOURCE_DIR [WIDTH HEIGHT [PREFERRED_DISPLAY]]
+e2e_setup() {
+    E2E_NAME=$1
+    E2E_BINARY=$(realpath "$2")
+    E2E_SOURCE=$(realpath "$3")
+    local width=${4:-800} height=${5:-600} preferred=${6:-60}
+    [ -x "$E2E_BINARY" ] || { echo "no game binary at $E2E_BINARY" >&2; exit 1; }
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tervik-e2e-$E2E_NAME.XXXXXX")
+    trap e2e_on_exit EXIT
+    trap 'e2e_on_error "$LINENO" "$BASH_COMMAND"' ERR
+    trap 'exit 130' INT TERM
+    E2E_SCALE=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 800; if (h / 600 < s) s = h / 600; print s }')
+    E2E_OFF_X=$(awk -v w="$width" -v s="$E2E_SCALE" 'BEGIN { print int((w - int(800 * s)) / 2) }')
+    E2E_OFF_Y=$(awk -v h="$height" -v s="$E2E_SCALE" 'BEGIN { print int((h - int(600 * s)) / 2) }')
+    e2e_start_x "$width" "$height" "$preferred"
+}
+
+# The default table that ships with the game.
+e2e_install_default_table() { cp "$E2E_SOURCE/data/high.dat" "$E2E_WORK/high.dat"; }
+
+# Writes a table of ten entries with the given score and empty names, lines ending in CR LF.
+e2e_install_table_of() {
+    local score=$1 k
+    : >"$E2E_WORK/high.dat"
+    for k in $(seq 10); do printf '%s\r\n\r\n' "$score" >>"$E2E_WORK/high.dat"; done
+}
+
+# Starts the game in the scratch folder. AUDIO is "disk" (the mixer's output goes to
+# $E2E_WORK/audio.raw in real time) or "dummy".
+e2e_start_game() {
+    local audio=${1:-dummy}
+    local -a env=(SDL_AUDIODRIVER="$audio")
+    [ "$audio" = disk ] && env+=(SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw")
+    (cd "$E2E_WORK" && exec env "${env[@]}" "$E2E_BINARY" >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+    E2E_GAME_PID=$!
+    E2E_GAME_RC=""
+    E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
+        e2e_fail "the game window did not appear within 15 s"
+    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
+}
+
+# Waits up to SECONDS for the game to end and stores its exit code in E2E_GAME_RC.
+e2e_wait_exit() {
+    local seconds=${1:-10} deadline=$((SECONDS + ${1:-10}))
+    while kill -0 "$E2E_GAME_PID" 2>/dev/null; do
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the game did not end within $seconds s"
+        sleep 0.05
+    done
+    E2E_GAME_RC=0
+    wait "$E2E_GAME_PID" || E2E_GAME_RC=$?
+    E2E_GAME_PID=""
+}
+
+e2e_game_running() { [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
+
+# The game reads keys as held-down states once per frame: a key must stay down for a few
+# frames to be seen at all.
+e2e_press() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.1
+        xdotool keyup "$key"
+    done
+}
+
+# Types text as typed characters, one at a time, slowly enough that every one gets a frame.
+e2e_type() { xdotool type --delay 150 "$1"; }
+
+# Takes a screenshot of the whole screen into a new file and makes it the current one.
+e2e_shot() {
+    E2E_SHOTS=$((E2E_SHOTS + 1))
+    E2E_SHOT="$E2E_WORK/shot-$(printf %03d "$E2E_SHOTS").ppm"
+    import -window root "$E2E_SHOT" 2>/dev/null || e2e_fail "screenshot failed"
+    # Old shots of a passing wait are of no use; keep the last few for a failure report.
+    rm -f "$E2E_WORK/shot-$(printf %03d $((E2E_SHOTS - 5))).ppm"
+}
+
+# Keeps the current screenshot as NAME.png in the scratch folder (for a look by hand).
+e2e_keep_shot() { convert "$E2E_SHOT" "$E2E_WORK/$1.png"; }
+
+# e2e_wait_for DESCRIPTION SECONDS COMMAND...: takes screenshots until COMMAND succeeds on one.
+e2e_wait_for() {
+    local what=$1 seconds=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        e2e_game_running || e2e_fail "the game ended while waiting for: $what"
+        e2e_shot
+        if "$@"; then
+            e2e_log "seen: $what"
+            return 0
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "not seen within $seconds s: $what"
+        sleep 0.1
+    done
+}
+
+# Size in bytes of the disk audio file so far.
+e2e_audio_bytes() { stat -c %s "$E2E_WORK/audio.raw" 2>/dev/null || echo 0; }
+
+# The mixer runs at 44100 Hz, 16-bit stereo: bytes of audio per second.
+# shellcheck disable=SC2034  # read by the scripts
+e2e_audio_rate=176400
+
+# RMS amplitude (0..1) of the audio file between two byte offsets.
+e2e_audio_rms() {
+    local from=$(($1 / 4)) to=$(($2 / 4))
+    sox -t raw -r 44100 -e signed-integer -b 16 -c 2 "$E2E_WORK/audio.raw" -n \
+        trim "${from}s" "$((to - from))s" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+}
+
+# Succeeds when the audio file holds only silence from byte FROM for BYTES bytes.
+e2e_audio_silent() {
+    cmp -s -n "$2" -i "$(($1 / 4 * 4)):0" "$E2E_WORK/audio.raw" /dev/zero
+}
+
+# Waits until the audio file holds BYTES bytes (it grows in real time).
+e2e_wait_audio() {
+    local bytes=$1 deadline=$((SECONDS + 20))
+    while [ "$(e2e_audio_bytes)" -lt "$bytes" ]; do
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the audio file stopped growing"
+        sleep 0.05
+    done
+}
+
+# shellcheck source=screen.sh
+source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
+
+# From the title through the main menu into a new game, with the start pattern settled.
+e2e_title_to_new_game() {
+    e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
+    e2e_press Return
+    e2e_wait_for "the main menu" 10 e2e_menu_with 2
+    e2e_press Return
+    e2e_wait_for "a new game with its start pattern" 10 e2e_start_pattern
+}
+
+e2e_start_pattern() { e2e_octagon_shown && [ "$(e2e_ring 1)" = BGRYBGRY ]; }
+
+# Holds Space, which drops a stone whenever the game lets it, until the game-over page shows.
+e2e_drop_until_game_over() {
+    xdotool keydown space
+    e2e_wait_for "the game-over page" "$1" e2e_game_over_page
+    xdotool keyup space
+}
+
+# The high-score page over background 1: its heading, and entry k of the table "SCORE NAME" at
+# (350, 450 - 30 k), entry 0 (the lowest) first in the arguments.
+e2e_high_score_page() {
+    e2e_shows g_highscore.png 400 80 back g_highscore.png g_highscore2.png nothing:300x30 || return 1
+    local k=0 entry
+    for entry in "$@"; do
+        e2e_text_line_at 350 $((450 - 30 * k)) "$entry" || return 1
+        k=$((k + 1))
+    done
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A game played with the keys: a stone arrives and lands, Right and Left turn the stacks, Space
+# drops, dropping on ends the game, and Enter leads from the game-over page to the high scores.
+# The table's scores are out of reach, so no name is asked for and high.dat stays untouched.
+# Usage: play.sh GAME SOURCE_DIR DISPLAY
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup play "$1" "$2" 800 600 "$3"
+e2e_install_table_of 2000000000
+cp "$E2E_WORK/high.dat" "$E2E_WORK/high.dat.before"
+e2e_start_game dummy
+e2e_title_to_new_game
+e2e_keep_shot start
+
+in_flight_outside() { [ "$(e2e_count_stones "$(e2e_field)" 9 11)" -ge 1 ]; }
+e2e_wait_for "a stone arriving on an outer ring" 10 in_flight_outside
+# At level 0 a stone moves one ring a second; the start pattern covers ring 1 everywhere, so
+# the first one comes to rest on ring 2 (where it already shows for a second in flight), and
+# the landing scores 10 points.
+landed() { [ "$(e2e_ring 2)" != "........" ] && e2e_text_line_at 85 492 10; }
+e2e_wait_for "the stone landing on ring 2, 10 points" 20 landed
+e2e_keep_shot landed
+
+# Right turns the octagon clockwise: the stack of screen arm s moves to arm s + 1, Left the
+# other way. A key held for 100 ms may turn once or twice (a held key repeats with the 200 ms
+# tick, and the first repeat can come at once), so the turn is measured: by the one stone on
+# ring 2, which marks the stacks, and by the start pattern on ring 1 turning with it. A turn
+# that a stone in flight blocks is refused; then the key is pressed again.
+rotated() { echo "${1:8-$2}${1:0:8-$2}"; }
+marker_arm() {
+    local ring=$1
+    [ "$(tr -d . <<<"$ring" | wc -c)" = 2 ] || return 1
+    ring=${ring%%[!.]*}
+    echo $((${#ring} + 1))
+}
+# The stacks at rest: the start pattern on ring 1 and one stone on ring 2, none of them lit by
+# the flash that a landing leaves for a moment.
+settled() {
+    ring1=$(e2e_ring 1)
+    ring2=$(e2e_ring 2)
+    [[ $ring1 =~ ^[BGRY]{8}$ ]] && [[ $ring2 =~ ^[.BGRY]{8}$ ]] && marker_arm "$ring2" >/dev/null
+}
+turn() {
+    local key=$1 steps=$2 before from to k
+    e2e_wait_for "the stacks at rest" 5 settled
+    before=$ring1
+    from=$(marker_arm "$ring2")
+    for _ in 1 2 3; do
+        e2e_press "$key"
+        local deadline=$((SECONDS + 2))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            e2e_shot
+            settled || continue
+            to=$(marker_arm "$ring2")
+            [ "$to" = "$from" ] && continue
+            k=$(((to - from + 8) % 8))
+            [[ " $steps " == *" $k "* ]] || e2e_fail "$key turned the stacks by $k arms"
+            [ "$ring1" = "$(rotated "$before" "$k")" ] ||
+                e2e_fail "ring 1 did not turn with ring 2: $before became $ring1"
+            e2e_log "$key turned the stacks by $k arms"
+            return 0
+        done
+    done
+    e2e_fail "$key did not turn the stacks"
+}
+turn Right "1 2"
+e2e_keep_shot turned-right
+turn Left "7 6"
+
+# Space drops the innermost stone in flight onto its stack at once. Pressed while the only
+# stone in flight is on ring 11, where it appears, the stone would need three seconds or more to
+# fall onto rings 1 to 8 by itself; the drop takes a few frames.
+fresh_stone() {
+    field=$(e2e_field)
+    [ "$(e2e_count_stones "$field" 11 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 10)" = 0 ]
+}
+e2e_wait_for "a fresh stone on ring 11" 15 fresh_stone
+before=$(e2e_count_stones "$field" 1 8)
+e2e_press space
+sleep 0.4
+e2e_shot
+field=$(e2e_field)
+[ "$(e2e_count_stones "$field" 1 8)" != "$before" ] ||
+    e2e_fail "Space did not drop the stone onto the stacks: $field"
+e2e_log "seen: the stone dropped onto the stacks"
+e2e_keep_shot dropped
+
+e2e_drop_until_game_over 120
+e2e_keep_shot game-over
+e2e_press Return
+table=()
+for k in $(seq 10); do table+=("2000000000 "); done
+e2e_wait_for "the high-score page, no name entry" 5 e2e_high_score_page "${table[@]}"
+e2e_keep_shot high-scores
+cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/high.dat.before" || e2e_fail "high.dat changed although the score did not qualify"
+e2e_press Return
+e2e_wait_for "the main menu, new game highlighted" 5 e2e_menu_with 2
