@@ -12,14 +12,20 @@ namespace {
 
 constexpr int k_glyph_width = 8;
 constexpr int k_glyph_height = 16;
-// A transparent border round every cell, so filtering never reaches into the neighbour glyph.
-constexpr int k_cell_width = k_glyph_width + 2;
-constexpr int k_cell_height = k_glyph_height + 2;
+// Every glyph carries a one-pixel dark rim, so white text stays readable where it crosses the
+// light metal of the backgrounds. The rim lies outside the 8 x 16 box; a further transparent
+// pixel round every cell keeps filtering from reaching into the neighbour glyph.
+constexpr int k_rim = 1;
+constexpr int k_cell_width = k_glyph_width + 2 * k_rim + 2;
+constexpr int k_cell_height = k_glyph_height + 2 * k_rim + 2;
 constexpr int k_atlas_columns = 16;
+constexpr std::uint8_t k_rim_alpha = 150;
 
+// The glyph with its rim: the 8 x 16 box grown by the rim on every side.
 SDL_Rect glyph_source(unsigned char code) {
     return SDL_Rect{(code % k_atlas_columns) * k_cell_width + 1,
-                    (code / k_atlas_columns) * k_cell_height + 1, k_glyph_width, k_glyph_height};
+                    (code / k_atlas_columns) * k_cell_height + 1, k_glyph_width + 2 * k_rim,
+                    k_glyph_height + 2 * k_rim};
 }
 
 }  // namespace
@@ -31,12 +37,26 @@ void SdlPlatform::build_font_atlas() {
     for (int code = 0; code < 256; ++code) {
         const SDL_Rect cell = glyph_source(static_cast<unsigned char>(code));
         const GlyphRows& glyph = font_glyph(static_cast<unsigned char>(code));
-        for (int row = 0; row < k_glyph_height; ++row) {
-            for (int x = 0; x < k_glyph_width; ++x) {
-                if (!(glyph[row] & (0x80 >> x))) continue;
-                const std::size_t at =
-                    (static_cast<std::size_t>(cell.y + row) * width + cell.x + x) * 4;
-                pixels[at] = pixels[at + 1] = pixels[at + 2] = pixels[at + 3] = 255;
+        auto lit = [&glyph](int row, int x) {
+            return row >= 0 && row < k_glyph_height && x >= 0 && x < k_glyph_width &&
+                   (glyph[static_cast<std::size_t>(row)] & (0x80 >> x)) != 0;
+        };
+        for (int row = -k_rim; row < k_glyph_height + k_rim; ++row) {
+            for (int x = -k_rim; x < k_glyph_width + k_rim; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(cell.y + k_rim + row) * width +
+                                        static_cast<std::size_t>(cell.x + k_rim + x)) * 4;
+                if (lit(row, x)) {
+                    pixels[at] = pixels[at + 1] = pixels[at + 2] = pixels[at + 3] = 255;
+                    continue;
+                }
+                bool next_to_glyph = false;
+                for (int dy = -k_rim; dy <= k_rim && !next_to_glyph; ++dy) {
+                    for (int dx = -k_rim; dx <= k_rim && !next_to_glyph; ++dx) {
+                        next_to_glyph = lit(row + dy, x + dx);
+                    }
+                }
+                // Premultiplied black: colour 0, coverage only.
+                if (next_to_glyph) pixels[at + 3] = k_rim_alpha;
             }
         }
     }
@@ -52,9 +72,10 @@ void SdlPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view tex
         const auto code = static_cast<unsigned char>(text[i]);
         if (code == ' ') continue;
         const int offset = static_cast<int>(i) * k_glyph_width;
-        const SDL_Rect dest{x + offset, y, k_glyph_width, k_glyph_height};
+        const SDL_Rect dest{x + offset - k_rim, y - k_rim, k_glyph_width + 2 * k_rim,
+                            k_glyph_height + 2 * k_rim};
         // Every glyph turns about the text's top-left corner, so a rotated line stays a line.
-        copy_rotated(font_atlas_, glyph_source(code), dest, SDL_Point{-offset, 0});
+        copy_rotated(font_atlas_, glyph_source(code), dest, SDL_Point{k_rim - offset, k_rim});
     }
 }
 
