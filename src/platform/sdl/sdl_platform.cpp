@@ -254,13 +254,44 @@ void SdlPlatform::load_picture(Picture p) {
 
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
+    slot = PictureSlot{nullptr, decoded->width, decoded->height, 0, 0, {0, 0, 0, 0}};
+
+    const int w = decoded->width;
+    const int h = decoded->height;
+    const auto alpha = [&](int x, int y) {
+        return decoded->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                static_cast<std::size_t>(x)) * 4 + 3];
+    };
+    int left = w, top = h, right = -1, bottom = -1;
     bool opaque = true;
-    for (std::size_t i = 3; i < decoded->pixels.size() && opaque; i += 4) {
-        opaque = decoded->pixels[i] == 255;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (alpha(x, y) == 0) {
+                opaque = false;
+                continue;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
     }
-    slot =
-        PictureSlot{make_texture(decoded->width, decoded->height, decoded->pixels.data(), opaque),
-                    decoded->width, decoded->height, 0, 0};
+    if (right < 0) return;  // nothing visible: nothing to draw
+    left = std::max(left - 1, 0);
+    top = std::max(top - 1, 0);
+    right = std::min(right + 1, w - 1);
+    bottom = std::min(bottom + 1, h - 1);
+    slot.visible = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    std::vector<std::uint8_t> part(static_cast<std::size_t>(slot.visible.w) *
+                                   static_cast<std::size_t>(slot.visible.h) * 4);
+    for (int y = 0; y < slot.visible.h; ++y) {
+        const auto* row = decoded->pixels.data() +
+                          (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(left)) * 4;
+        std::copy(row, row + static_cast<std::ptrdiff_t>(slot.visible.w) * 4,
+                  part.begin() + static_cast<std::ptrdiff_t>(y) * slot.visible.w * 4);
+    }
+    slot.texture = make_texture(slot.visible.w, slot.visible.h, part.data(), opaque);
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {
@@ -275,9 +306,10 @@ void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
     if (!slot.texture) return;
     SDL_SetTextureColorMod(slot.texture, colour_byte(colour_.red), colour_byte(colour_.green),
                            colour_byte(colour_.blue));
-    const SDL_Rect source{0, 0, slot.width, slot.height};
-    const SDL_Rect dest{x - slot.handle_x, y - slot.handle_y, slot.width, slot.height};
-    copy_rotated(slot.texture, source, dest, SDL_Point{slot.handle_x, slot.handle_y});
+    const SDL_Rect& v = slot.visible;
+    const SDL_Rect source{0, 0, v.w, v.h};
+    const SDL_Rect dest{x - slot.handle_x + v.x, y - slot.handle_y + v.y, v.w, v.h};
+    copy_rotated(slot.texture, source, dest, SDL_Point{slot.handle_x - v.x, slot.handle_y - v.y});
 }
 
 std::int32_t SdlPlatform::millis() {

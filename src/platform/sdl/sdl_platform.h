@@ -65,8 +65,12 @@ private:
 
     struct PictureSlot {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
+        int width = 0, height = 0;  // of the picture as the game knows it
         int handle_x = 0, handle_y = 0;
+        // The texture holds only the part with visible pixels (plus a transparent pixel round it,
+        // so filtering is unchanged): captions are mostly see-through black, and every pixel
+        // drawn costs time when the renderer rasterises in software.
+        SDL_Rect visible{0, 0, 0, 0};
     };
     struct SoundSlot {
         std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
