@@ -1,6 +1,7 @@
 // The SDL2 window and renderer: opening and closing, frame pacing, pictures, clock, files, fatal.
 #include "platform/sdl/sdl_platform.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ std::string as_utf8(std::string_view text) {
 
 SdlPlatform::SdlPlatform() {
     start_ns_ = monotonic_ns();
+    // The frame wait is a timed sleep; the default 50 us timer slack would show as jitter.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     open_display();
     build_font_atlas();
     open_audio();
@@ -174,8 +177,9 @@ void SdlPlatform::present() {
     SDL_RenderPresent(renderer_);
     shown_.swap(building_);
     building_.clear();
-    wait_for_next_frame();
+    // Events first, so the wait ends as close to the frame boundary as the system allows.
     pump_events();
+    wait_for_next_frame();
 }
 
 void SdlPlatform::repaint_shown_frame() {
