@@ -4,38 +4,24 @@
 // software fallback, logical size 800 x 600 with linear scaling, no vsync, absolute deadlines).
 // Usage: floor SECONDS. Prints the renderer it got and the passes it made.
 #include <SDL.h>
-#include <time.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/sdl/frame_clock.h"
+
 namespace {
 
 constexpr int k_width = 800;
 constexpr int k_height = 600;
-constexpr std::int64_t k_frame_ns = 16'666'667;
-
-std::int64_t monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-void sleep_until_ns(std::int64_t deadline) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);
-    until.tv_nsec = static_cast<long>(deadline % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    tervik::tighten_timer_slack();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -81,30 +67,24 @@ int main(int argc, char** argv) {
     SDL_UpdateTexture(texture, nullptr, pixels.data(), k_width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
 
-    const std::int64_t start = monotonic_ns();
+    const std::int64_t start = tervik::monotonic_ns();
     const auto end = start + static_cast<std::int64_t>(seconds * 1e9);
     std::int64_t deadline = 0;
     long passes = 0;
     bool running = true;
-    while (running && monotonic_ns() < end) {
+    while (running && tervik::monotonic_ns() < end) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
-        const std::int64_t now = monotonic_ns();
-        if (deadline == 0 || now - deadline > k_frame_ns) {
-            deadline = now + k_frame_ns;
-        } else {
-            sleep_until_ns(deadline);
-            deadline += k_frame_ns;
-        }
+        tervik::wait_for_frame_boundary(deadline);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
         }
         ++passes;
     }
-    const double elapsed = static_cast<double>(monotonic_ns() - start) / 1e9;
+    const double elapsed = static_cast<double>(tervik::monotonic_ns() - start) / 1e9;
     std::printf("renderer %s\npasses %ld\nseconds %.3f\n", info.name, passes, elapsed);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

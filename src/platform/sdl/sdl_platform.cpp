@@ -1,9 +1,6 @@
 // The SDL2 window and renderer: opening and closing, frame pacing, pictures, clock, files, fatal.
 #include "platform/sdl/sdl_platform.h"
 
-#include <sys/prctl.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,28 +10,13 @@
 #include <iterator>
 
 #include "platform/sdl/file_store.h"
+#include "platform/sdl/frame_clock.h"
 #include "platform/sdl/picture_decode.h"
 #include "resources/resources.h"
 
 namespace tervik {
 
 namespace {
-
-constexpr std::int64_t k_frame_ns = 16'666'667;  // 60 passes per second
-
-std::int64_t monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-void sleep_until_ns(std::int64_t deadline) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);
-    until.tv_nsec = static_cast<long>(deadline % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
 
 // Drivers that draw nowhere: the game must not quietly run on one just because X is missing.
 bool invisible_driver_chosen() {
@@ -84,8 +66,7 @@ std::string as_utf8(std::string_view text) {
 
 SdlPlatform::SdlPlatform() {
     start_ns_ = monotonic_ns();
-    // The frame wait is a timed sleep; the default 50 us timer slack would show as jitter.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    tighten_timer_slack();
     open_display();
     build_font_atlas();
     open_audio();
@@ -206,18 +187,7 @@ void SdlPlatform::repaint_shown_frame() {
     colour_ = colour;
 }
 
-// Paced against absolute deadlines, so the time spent drawing does not add up to drift. A pass
-// that is more than a frame late starts a fresh schedule instead of letting the following
-// passes rush to catch up.
-void SdlPlatform::wait_for_next_frame() {
-    const std::int64_t now = monotonic_ns();
-    if (next_deadline_ns_ == 0 || now - next_deadline_ns_ > k_frame_ns) {
-        next_deadline_ns_ = now + k_frame_ns;
-        return;
-    }
-    sleep_until_ns(next_deadline_ns_);
-    next_deadline_ns_ += k_frame_ns;
-}
+void SdlPlatform::wait_for_next_frame() { wait_for_frame_boundary(next_deadline_ns_); }
 
 void SdlPlatform::set_rotation(std::int32_t degrees) { rotation_ = degrees; }
 
