@@ -102,7 +102,9 @@ bool decode_vorbis(std::string_view bytes, int rate, SDL_AudioFormat format, int
 
 }  // namespace
 
+// A looping sound, decoded as it plays.
 struct SdlPlatform::MusicStream {
+    Sound sound = Sound::count;
     MemoryStream source;
     OggVorbis_File file{};
     SDL_AudioStream* converter = nullptr;
@@ -146,6 +148,7 @@ void SdlPlatform::MusicStreamDeleter::operator()(MusicStream* music) const { del
 
 void SdlPlatform::open_music(Sound s, std::string_view bytes) {
     std::unique_ptr<MusicStream, MusicStreamDeleter> music(new MusicStream);
+    music->sound = s;
     music->source.bytes = bytes;
     const ov_callbacks callbacks{stream_read, stream_seek, nullptr, stream_tell};
     if (ov_open_callbacks(&music->source, &music->file, nullptr, 0, callbacks) != 0) {
@@ -222,7 +225,6 @@ void SdlPlatform::load_sound(Sound s, bool looping) {
     }
     slot.chunk = Mix_QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));
     if (!slot.chunk) fatal("Konnte " + std::string(path) + " nicht laden");
-    slot.looping = looping;
 }
 
 void SdlPlatform::play_sound(Sound s) { play_on_channel(-1, s); }
@@ -237,7 +239,7 @@ std::int32_t SdlPlatform::allocate_channel() {
 
 void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
     if (!audio_open_) return;
-    if (s == Sound::music && music_) {
+    if (music_ && music_->sound == s) {
         music_channel_ = channel;
         music_->playing.store(true);
         Mix_HookMusic(music_hook, this);
@@ -246,7 +248,7 @@ void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
     const SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
     if (!slot.chunk) return;
     // With every channel busy the effect is simply not heard.
-    Mix_PlayChannel(channel, slot.chunk, slot.looping ? -1 : 0);
+    Mix_PlayChannel(channel, slot.chunk, 0);
 }
 
 void SdlPlatform::set_channel_volume(std::int32_t channel, double volume) {

@@ -75,7 +75,6 @@ private:
     struct SoundSlot {
         std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
         Mix_Chunk* chunk = nullptr;
-        bool looping = false;
     };
 
     void open_display();
