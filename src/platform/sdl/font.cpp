@@ -64,18 +64,22 @@ void SdlPlatform::build_font_atlas() {
 }
 
 void SdlPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {
-    building_.push_back(DrawOp{Picture::count, x, y, rotation_, colour_, std::string(text)});
-    SDL_SetTextureColorMod(font_atlas_, static_cast<Uint8>(std::clamp(colour_.red, 0, 255)),
-                           static_cast<Uint8>(std::clamp(colour_.green, 0, 255)),
-                           static_cast<Uint8>(std::clamp(colour_.blue, 0, 255)));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto code = static_cast<unsigned char>(text[i]);
+    frame_.add(DrawOp{Picture::count, x, y, rotation_, colour_, std::string(text)});
+}
+
+void SdlPlatform::render_text(const DrawOp& op) {
+    SDL_SetTextureColorMod(font_atlas_, static_cast<Uint8>(std::clamp(op.colour.red, 0, 255)),
+                           static_cast<Uint8>(std::clamp(op.colour.green, 0, 255)),
+                           static_cast<Uint8>(std::clamp(op.colour.blue, 0, 255)));
+    for (std::size_t i = 0; i < op.text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(op.text[i]);
         if (code == ' ') continue;
         const int offset = static_cast<int>(i) * k_glyph_width;
-        const SDL_Rect dest{x + offset - k_rim, y - k_rim, k_glyph_width + 2 * k_rim,
+        const SDL_Rect dest{op.x + offset - k_rim, op.y - k_rim, k_glyph_width + 2 * k_rim,
                             k_glyph_height + 2 * k_rim};
         // Every glyph turns about the text's top-left corner, so a rotated line stays a line.
-        copy_rotated(font_atlas_, glyph_source(code), dest, SDL_Point{k_rim - offset, k_rim});
+        copy_rotated(font_atlas_, glyph_source(code), dest, SDL_Point{k_rim - offset, k_rim},
+                     op.rotation);
     }
 }
 

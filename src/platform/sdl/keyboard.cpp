@@ -83,15 +83,31 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             throw QuitRequested{};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                repaint_wanted_ = true;
+            switch (event.window.event) {
+                // Anything after which the window may no longer show the frame: unchanged
+                // frames are not presented again, so the next one must be.
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    frame_.request_repaint();
+                    break;
+                default:
+                    break;
             }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focus_lost_ = true;
                 // Keys let go elsewhere send us no release: do not leave them held.
                 held_.fill(false);
             }
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            frame_.request_repaint();
             return false;
         case SDL_KEYDOWN:
             return handle_key_down(event.key);
@@ -151,6 +167,7 @@ void SdlPlatform::toggle_full_screen() {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     full_screen_ = !full_screen_;
+    frame_.request_repaint();
 }
 
 bool SdlPlatform::key_down(int code) {
@@ -184,7 +201,7 @@ void SdlPlatform::wait_key() {
         }
         if (handle_event(event)) return;
         // Nothing else draws while we wait: a resized or uncovered window needs its picture back.
-        if (repaint_wanted_) repaint_shown_frame();
+        if (frame_.repaint_wanted()) repaint_shown_frame();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -28,7 +29,33 @@ bool invisible_driver_chosen() {
     return invisible && !(requested && std::strstr(requested, driver));
 }
 
-Uint8 colour_byte(std::int32_t value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+// A machine whose GPU can render has a DRI render node. Without one, SDL's accelerated renderer
+// would be OpenGL on a software rasteriser: slower than SDL's own software renderer, and it loads
+// tens of megabytes of GL and compiler at start. Looked up before anything of GL is loaded.
+bool has_render_node() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The user's SDL_RENDER_DRIVER wins; otherwise software exactly when there is no GPU.
+bool software_rendering_wanted() {
+    const char* requested = std::getenv("SDL_RENDER_DRIVER");
+    if (requested && *requested) return std::strcmp(requested, "software") == 0;
+    return !has_render_node();
+}
+
+// For tests and the benchmark only: TERVIK_PRESENT_ALL=1 presents every frame, changed or not.
+bool skip_unchanged_frames() {
+    const char* all = std::getenv("TERVIK_PRESENT_ALL");
+    return !(all && std::strcmp(all, "1") == 0);
+}
+
+Uint8 colour_byte(std::int32_t value) {
+    return static_cast<Uint8>(std::clamp(value, 0, 255));
+}
 
 // The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
 // already form valid UTF-8.
@@ -64,7 +91,7 @@ std::string as_utf8(std::string_view text) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() {
+SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     start_ns_ = monotonic_ns();
     tighten_timer_slack();
     open_display();
@@ -73,7 +100,9 @@ SdlPlatform::SdlPlatform() {
     SDL_StartTextInput();
 }
 
-SdlPlatform::~SdlPlatform() { shut_down(); }
+SdlPlatform::~SdlPlatform() {
+    shut_down();
+}
 
 void SdlPlatform::open_display() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -101,22 +130,40 @@ void SdlPlatform::open_display() {
         desktop.w = k_screen_width;
         desktop.h = k_screen_height;
     }
-    // A window made without the OpenGL flag is destroyed and made anew when the OpenGL renderer
-    // takes it: slower, and anyone waiting for our window would find a dead one.
     Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_RendererInfo first_renderer{};
-    if (SDL_GetRenderDriverInfo(0, &first_renderer) == 0 &&
-        std::strncmp(first_renderer.name, "opengl", 6) == 0) {
-        flags |= SDL_WINDOW_OPENGL;
+    const bool software = software_rendering_wanted();
+    if (software) {
+        // Otherwise SDL would upload the window's pixels through OpenGL, loading it after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        // A window made without the OpenGL flag is destroyed and made anew when the OpenGL
+        // renderer takes it: slower, and anyone waiting for our window would find a dead one.
+        SDL_RendererInfo first_renderer{};
+        if (SDL_GetRenderDriverInfo(0, &first_renderer) == 0 &&
+            std::strncmp(first_renderer.name, "opengl", 6) == 0) {
+            flags |= SDL_WINDOW_OPENGL;
+        }
     }
     window_ = SDL_CreateWindow("Tervik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
                                desktop.h, flags);
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
-    // The game draws 800 x 600; the renderer scales that to the window with black bars.
-    SDL_RenderSetLogicalSize(renderer_, k_screen_width, k_screen_height);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        // SDL's software renderer misplaces rotated copies when it scales them itself (turned
+        // stones land far off their slots on a large window): it draws the game 1:1 here and
+        // scales the finished frame once.
+        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    k_screen_width, k_screen_height);
+        if (!canvas_) fatal(std::string("cannot create a texture: ") + SDL_GetError());
+        SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+    } else {
+        // The game draws 800 x 600; the renderer scales that to the window with black bars.
+        SDL_RenderSetLogicalSize(renderer_, k_screen_width, k_screen_height);
+    }
     SDL_ShowCursor(SDL_DISABLE);
 
     // Transparent texels are (0, 0, 0, 0), which makes every texture premultiplied: blending it
@@ -141,6 +188,8 @@ void SdlPlatform::shut_down() {
     }
     if (font_atlas_) SDL_DestroyTexture(font_atlas_);
     font_atlas_ = nullptr;
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -149,51 +198,62 @@ void SdlPlatform::shut_down() {
 }
 
 void SdlPlatform::clear() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    building_.clear();
+    frame_.begin();
 }
 
 void SdlPlatform::present() {
-    SDL_RenderPresent(renderer_);
-    shown_.swap(building_);
-    building_.clear();
+    if (frame_.must_present()) rasterise(frame_.building());
+    frame_.finish();
     // Events first, so the wait ends as close to the frame boundary as the system allows.
     pump_events();
     wait_for_next_frame();
 }
 
-void SdlPlatform::repaint_shown_frame() {
-    repaint_wanted_ = false;
-    const std::int32_t rotation = rotation_;
-    const Colour colour = colour_;
-    std::vector<DrawOp> ops;
-    ops.swap(shown_);
+void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
+    if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const DrawOp& op : ops) {
-        rotation_ = op.rotation;
-        colour_ = op.colour;
         if (op.picture == Picture::count) {
-            draw_text(op.x, op.y, op.text);
+            render_text(op);
         } else {
-            draw_picture(op.picture, op.x, op.y);
+            render_picture(op);
         }
     }
+    if (canvas_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        // The largest 800 x 600 that fits, centred, with black bars as the logical size gives.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const int fit_w = std::min(w, h * k_screen_width / k_screen_height);
+        const int fit_h = std::min(h, w * k_screen_height / k_screen_width);
+        const SDL_Rect dest{(w - fit_w) / 2, (h - fit_h) / 2, fit_w, fit_h};
+        SDL_RenderCopy(renderer_, canvas_, nullptr, &dest);
+    }
     SDL_RenderPresent(renderer_);
-    shown_.swap(ops);
-    building_.clear();
-    rotation_ = rotation;
-    colour_ = colour;
 }
 
-void SdlPlatform::wait_for_next_frame() { wait_for_frame_boundary(next_deadline_ns_); }
+void SdlPlatform::repaint_shown_frame() {
+    rasterise(frame_.shown());
+    frame_.repainted();
+}
 
-void SdlPlatform::set_rotation(std::int32_t degrees) { rotation_ = degrees; }
+void SdlPlatform::wait_for_next_frame() {
+    wait_for_frame_boundary(next_deadline_ns_);
+}
 
-void SdlPlatform::set_colour(Colour c) { colour_ = c; }
+void SdlPlatform::set_rotation(std::int32_t degrees) {
+    rotation_ = degrees;
+}
 
-Colour SdlPlatform::colour() const { return colour_; }
+void SdlPlatform::set_colour(Colour c) {
+    colour_ = c;
+}
+
+Colour SdlPlatform::colour() const {
+    return colour_;
+}
 
 SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba,
                                        bool opaque) {
@@ -211,11 +271,11 @@ SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t
 // Rotates about `pivot`, given relative to the destination's top-left, as the game's rotation
 // turns everything: positive degrees clockwise.
 void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
-                               SDL_Point pivot) {
-    if (rotation_ % 360 == 0) {
+                               SDL_Point pivot, std::int32_t rotation) {
+    if (rotation % 360 == 0) {
         SDL_RenderCopy(renderer_, texture, &source, &dest);
     } else {
-        SDL_RenderCopyEx(renderer_, texture, &source, &dest, rotation_, &pivot, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(renderer_, texture, &source, &dest, rotation, &pivot, SDL_FLIP_NONE);
     }
 }
 
@@ -226,6 +286,8 @@ void SdlPlatform::load_picture(Picture p) {
     const std::optional<RgbaPicture> decoded = decode_picture(*bytes);
     if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
 
+    // The same draws may now give other pixels.
+    frame_.request_repaint();
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
     slot = PictureSlot{nullptr, decoded->width, decoded->height, 0, 0, {0, 0, 0, 0}};
@@ -269,21 +331,26 @@ void SdlPlatform::load_picture(Picture p) {
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {
+    frame_.request_repaint();
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     slot.handle_x = slot.width / 2;
     slot.handle_y = slot.height / 2;
 }
 
 void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
-    building_.push_back(DrawOp{p, x, y, rotation_, colour_, {}});
-    const PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
+    frame_.add(DrawOp{p, x, y, rotation_, colour_, {}});
+}
+
+void SdlPlatform::render_picture(const DrawOp& op) {
+    const PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
     if (!slot.texture) return;
-    SDL_SetTextureColorMod(slot.texture, colour_byte(colour_.red), colour_byte(colour_.green),
-                           colour_byte(colour_.blue));
+    SDL_SetTextureColorMod(slot.texture, colour_byte(op.colour.red), colour_byte(op.colour.green),
+                           colour_byte(op.colour.blue));
     const SDL_Rect& v = slot.visible;
     const SDL_Rect source{0, 0, v.w, v.h};
-    const SDL_Rect dest{x - slot.handle_x + v.x, y - slot.handle_y + v.y, v.w, v.h};
-    copy_rotated(slot.texture, source, dest, SDL_Point{slot.handle_x - v.x, slot.handle_y - v.y});
+    const SDL_Rect dest{op.x - slot.handle_x + v.x, op.y - slot.handle_y + v.y, v.w, v.h};
+    copy_rotated(slot.texture, source, dest, SDL_Point{slot.handle_x - v.x, slot.handle_y - v.y},
+                 op.rotation);
 }
 
 std::int32_t SdlPlatform::millis() {

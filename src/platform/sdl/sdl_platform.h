@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/sdl/frame_record.h"
 
 namespace tervik {
 
@@ -83,8 +84,12 @@ private:
     void build_font_atlas();
     void wait_for_next_frame();
     void copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
-                      SDL_Point pivot);
+                      SDL_Point pivot, std::int32_t rotation);
 
+    // Draws a recorded frame and presents it.
+    void rasterise(const std::vector<DrawOp>& ops);
+    void render_picture(const DrawOp& op);
+    void render_text(const DrawOp& op);
     void repaint_shown_frame();
 
     void open_audio();
@@ -102,6 +107,9 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    // Without a GPU the frame is drawn 1:1 into this 800 x 600 texture and scaled to the window
+    // in one copy; null when the renderer scales the frame itself.
+    SDL_Texture* canvas_ = nullptr;
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
     bool full_screen_ = true;
     std::array<PictureSlot, k_picture_count> pictures_{};
@@ -109,18 +117,9 @@ private:
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
 
-    // The draws of the frame being built and of the one on screen. While the game waits at the
-    // title nothing is presented, so a window that is resized or uncovered then is repainted
-    // from these.
-    struct DrawOp {
-        Picture picture;  // Picture::count for text
-        std::int32_t x, y, rotation;
-        Colour colour;
-        std::string text;
-    };
-    std::vector<DrawOp> building_;
-    std::vector<DrawOp> shown_;
-    bool repaint_wanted_ = false;
+    // The draws of the frame being built and of the one on screen: an unchanged frame is not
+    // drawn again, and a window that is resized or uncovered is repainted from them.
+    FrameRecord frame_;
 
     std::int64_t start_ns_ = 0;
     std::int64_t next_deadline_ns_ = 0;
