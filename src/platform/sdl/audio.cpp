@@ -102,76 +102,13 @@ bool decode_vorbis(std::string_view bytes, int rate, SDL_AudioFormat format, int
 
 }  // namespace
 
-// A looping sound, decoded as it plays.
-struct SdlPlatform::MusicStream {
-    Sound sound = Sound::count;
-    MemoryStream source;
-    OggVorbis_File file{};
-    SDL_AudioStream* converter = nullptr;
-    SDL_AudioFormat format = AUDIO_S16SYS;
-    std::vector<Uint8> chunk = std::vector<Uint8>(16384);
-    std::atomic<bool> playing{false};
-
-    ~MusicStream() {
-        if (converter) SDL_FreeAudioStream(converter);
-        ov_clear(&file);
-    }
-
-    // Fills `out` with converted music, going round from the end to the start without a gap.
-    void fill(Uint8* out, int length, int volume) {
-        int done = 0;
-        bool rewound = false;
-        while (done < length) {
-            const int got = SDL_AudioStreamGet(converter, chunk.data(),
-                                               std::min(length - done, static_cast<int>(chunk.size())));
-            if (got > 0) {
-                SDL_MixAudioFormat(out + done, chunk.data(), format, static_cast<Uint32>(got), volume);
-                done += got;
-                rewound = false;
-                continue;
-            }
-            int section = 0;
-            char pcm[8192];
-            const long n = ov_read(&file, pcm, sizeof pcm, 0, 2, 1, &section);
-            if (n > 0) {
-                SDL_AudioStreamPut(converter, pcm, static_cast<int>(n));
-            } else if (n == 0 && !rewound && ov_pcm_seek(&file, 0) == 0) {
-                rewound = true;  // a stream that yields nothing after a rewind is given up
-            } else if (n != OV_HOLE) {
-                return;
-            }
-        }
-    }
-};
-
-void SdlPlatform::MusicStreamDeleter::operator()(MusicStream* music) const { delete music; }
-
+// The mixer streams the music from the embedded bytes and goes round from its end to its start
+// without a gap (checked sample for sample against one decode of the file).
 void SdlPlatform::open_music(Sound s, std::string_view bytes) {
-    std::unique_ptr<MusicStream, MusicStreamDeleter> music(new MusicStream);
-    music->sound = s;
-    music->source.bytes = bytes;
-    const ov_callbacks callbacks{stream_read, stream_seek, nullptr, stream_tell};
-    if (ov_open_callbacks(&music->source, &music->file, nullptr, 0, callbacks) != 0) {
-        fatal("Konnte " + std::string(sound_path(s)) + " nicht lesen");
-    }
-    const vorbis_info* info = ov_info(&music->file, -1);
-    int rate = 0;
-    int channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    music->format = format;
-    music->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
-                                          static_cast<int>(info->rate), format,
-                                          static_cast<Uint8>(channels), rate);
-    if (!music->converter) fatal("Konnte " + std::string(sound_path(s)) + " nicht laden");
-    music_ = std::move(music);
-}
-
-void SdlPlatform::music_hook(void* self, Uint8* stream, int length) {
-    auto* platform = static_cast<SdlPlatform*>(self);
-    if (platform->music_ && platform->music_->playing.load()) {
-        platform->music_->fill(stream, length, platform->music_volume_.load());
-    }
+    if (music_) Mix_FreeMusic(music_);
+    music_sound_ = s;
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!music_) fatal("Konnte " + std::string(sound_path(s)) + " nicht lesen");
 }
 
 // Audio starts on its own: a machine without sound must still show the game.
@@ -191,8 +128,9 @@ void SdlPlatform::open_audio() {
 
 void SdlPlatform::close_audio() {
     if (!audio_open_) return;
-    Mix_HookMusic(nullptr, nullptr);
-    music_.reset();
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
     Mix_HaltChannel(-1);
     for (SoundSlot& slot : sounds_) {
         if (slot.chunk) Mix_FreeChunk(slot.chunk);
@@ -239,10 +177,9 @@ std::int32_t SdlPlatform::allocate_channel() {
 
 void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
     if (!audio_open_) return;
-    if (music_ && music_->sound == s) {
+    if (music_ && music_sound_ == s) {
         music_channel_ = channel;
-        music_->playing.store(true);
-        Mix_HookMusic(music_hook, this);
+        Mix_PlayMusic(music_, -1);
         return;
     }
     const SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
@@ -255,7 +192,7 @@ void SdlPlatform::set_channel_volume(std::int32_t channel, double volume) {
     if (!audio_open_) return;
     const double level = std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME;
     if (channel == music_channel_) {
-        music_volume_.store(static_cast<int>(std::lround(level)));
+        Mix_VolumeMusic(static_cast<int>(std::lround(level)));
     } else {
         Mix_Volume(channel, static_cast<int>(std::lround(level)));
     }

@@ -6,10 +6,9 @@
 #include <SDL_mixer.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,6 @@ private:
     void open_audio();
     void close_audio();
     void open_music(Sound s, std::string_view bytes);
-    static void music_hook(void* self, Uint8* stream, int length);
 
     // Handles every pending event; throws QuitRequested when the window is closed.
     void pump_events();
@@ -133,15 +131,11 @@ private:
     bool audio_open_ = false;
     int reserved_channels_ = 0;
     std::array<SoundSlot, k_sound_count> sounds_{};
-    // The looping music is decoded while it plays rather than held whole: minutes of PCM would
-    // cost tens of megabytes and most of the start-up time. It plays under the mixer's channels.
-    struct MusicStream;
-    struct MusicStreamDeleter {
-        void operator()(MusicStream* music) const;
-    };
-    std::unique_ptr<MusicStream, MusicStreamDeleter> music_;
+    // The looping music, decoded by the mixer while it plays rather than held whole: minutes of
+    // PCM would cost tens of megabytes and most of the start-up time.
+    Mix_Music* music_ = nullptr;
+    Sound music_sound_ = Sound::count;
     std::int32_t music_channel_ = -1;
-    std::atomic<int> music_volume_{MIX_MAX_VOLUME};
 };
 
 }  // namespace tervik
