@@ -19,6 +19,12 @@ namespace tervik {
 
 namespace {
 
+// The presents of start-up, as the player sees them, for the timings.
+constexpr const char* k_startup_presents[] = {
+    "black screen presented",      "caption 'graphics' presented", "pictures loaded, next caption",
+    "sounds loaded, next caption", "music opened, next caption",   "title presented",
+};
+
 // Drivers that draw nowhere: the game must not quietly run on one just because X is missing.
 bool invisible_driver_chosen() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -93,15 +99,34 @@ std::string as_utf8(std::string_view text) {
 
 SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     start_ns_ = monotonic_ns();
+    last_note_ns_ = start_ns_;
+    start_decoding();
     tighten_timer_slack();
     open_display();
     build_font_atlas();
+    note_startup("font");
     open_audio();
+    note_startup("audio opened");
     SDL_StartTextInput();
 }
 
 SdlPlatform::~SdlPlatform() {
     shut_down();
+}
+
+// TERVIK_TIMINGS=1 tells on stderr where the time to the title goes: milliseconds since start
+// and since the last note.
+void SdlPlatform::note_startup(const char* what) {
+    static const bool wanted = [] {
+        const char* timings = std::getenv("TERVIK_TIMINGS");
+        return timings && std::strcmp(timings, "1") == 0;
+    }();
+    if (!wanted) return;
+    const std::int64_t now = monotonic_ns();
+    std::fprintf(stderr, "tervik: %7.1f ms %+7.1f ms  %s\n",
+                 static_cast<double>(now - start_ns_) / 1e6,
+                 static_cast<double>(now - last_note_ns_) / 1e6, what);
+    last_note_ns_ = now;
 }
 
 void SdlPlatform::open_display() {
@@ -110,6 +135,7 @@ void SdlPlatform::open_display() {
     // Switching to another window should not minimise the game: it is desktop-sized, not a mode.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    note_startup("SDL video started");
     if (!started || invisible_driver_chosen()) {
         // SDL falls back to its off-screen driver on its own; its error text is stale then.
         const std::string reason = started
@@ -120,6 +146,7 @@ void SdlPlatform::open_display() {
             stderr, "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
             reason.c_str());
         SDL_Quit();
+        stop_decoding();
         std::exit(1);
     }
 
@@ -147,9 +174,11 @@ void SdlPlatform::open_display() {
     window_ = SDL_CreateWindow("Tervik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
                                desktop.h, flags);
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
+    note_startup("window");
     if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
+    note_startup("renderer");
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         // SDL's software renderer misplaces rotated copies when it scales them itself (turned
@@ -181,6 +210,7 @@ void SdlPlatform::open_display() {
 }
 
 void SdlPlatform::shut_down() {
+    stop_decoding();
     close_audio();
     for (PictureSlot& slot : pictures_) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
@@ -203,6 +233,7 @@ void SdlPlatform::clear() {
 
 void SdlPlatform::present() {
     if (frame_.must_present()) rasterise(frame_.building());
+    if (startup_presents_ < 6) note_startup(k_startup_presents[startup_presents_++]);
     frame_.finish();
     // Events first, so the wait ends as close to the frame boundary as the system allows.
     pump_events();
@@ -279,11 +310,32 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
     }
 }
 
+// Decoding the pictures is most of the loading time, and it needs nothing of SDL: a second
+// thread decodes them in load order from the start, while SDL opens the window, and
+// load_picture only makes the textures. The captions and loads the player sees keep their order.
+void SdlPlatform::start_decoding() {
+    decoder_ = std::thread([this] {
+        for (std::size_t i = 0; i < prefetched_.size(); ++i) {
+            const std::optional<std::string_view> bytes =
+                resources::find(picture_info(static_cast<Picture>(i)).path);
+            prefetched_[i].promise.set_value(bytes ? decode_picture(*bytes) : std::nullopt);
+        }
+    });
+}
+
+void SdlPlatform::stop_decoding() {
+    if (decoder_.joinable()) decoder_.join();
+}
+
 void SdlPlatform::load_picture(Picture p) {
     const std::string_view path = picture_info(p).path;
     const std::optional<std::string_view> bytes = resources::find(path);
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
-    const std::optional<RgbaPicture> decoded = decode_picture(*bytes);
+    Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
+    // A picture loaded a second time is decoded here again.
+    const std::optional<RgbaPicture> decoded =
+        ahead.taken ? decode_picture(*bytes) : ahead.result.get();
+    ahead.taken = true;
     if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
 
     // The same draws may now give other pixels.

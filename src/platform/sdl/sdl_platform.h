@@ -8,12 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/platform.h"
 #include "platform/sdl/frame_record.h"
+#include "platform/sdl/picture_decode.h"
 
 namespace tervik {
 
@@ -78,6 +82,9 @@ private:
     };
 
     void open_display();
+    void start_decoding();
+    void stop_decoding();
+    void note_startup(const char* what);
     void shut_down();
     SDL_Texture* make_texture(int width, int height, const std::uint8_t* rgba, bool opaque);
     void build_font_atlas();
@@ -111,6 +118,14 @@ private:
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
     bool full_screen_ = true;
     std::array<PictureSlot, k_picture_count> pictures_{};
+    // Every picture decoded ahead on `decoder_`, in load order.
+    struct Prefetched {
+        std::promise<std::optional<RgbaPicture>> promise;
+        std::future<std::optional<RgbaPicture>> result = promise.get_future();
+        bool taken = false;
+    };
+    std::array<Prefetched, k_picture_count> prefetched_{};
+    std::thread decoder_;
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
@@ -120,6 +135,8 @@ private:
     FrameRecord frame_;
 
     std::int64_t start_ns_ = 0;
+    std::int64_t last_note_ns_ = 0;
+    int startup_presents_ = 0;
     std::int64_t next_deadline_ns_ = 0;
 
     std::array<bool, k_bound_keys> held_{};
