@@ -1,16 +1,20 @@
 // The floor of the benchmark: the least an SDL2 program can do that shows what the game shows,
-// one 800 x 600 texture presented 60 times a second, set up and paced as the game's SDL
-// platform does it (desktop-sized full-screen window, the default accelerated renderer with a
-// software fallback, logical size 800 x 600 with linear scaling, no vsync, absolute deadlines).
+// one 800 x 600 texture drawn and presented 60 times a second, set up and paced as the game's
+// SDL platform does it (desktop-sized full-screen window; with a GPU the accelerated renderer
+// scaling to a logical size of 800 x 600, without one SDL's software renderer with no OpenGL,
+// drawing into an 800 x 600 canvas copied scaled to the window; linear scaling, no vsync,
+// absolute deadlines). Unlike the game it presents every pass, changed or not.
 // Usage: floor SECONDS. Prints the renderer it got and the passes it made.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/sdl/frame_clock.h"
+#include "platform/sdl/renderer_choice.h"
 
 namespace {
 
@@ -33,23 +37,33 @@ int main(int argc, char** argv) {
         desktop.w = k_width;
         desktop.h = k_height;
     }
-    SDL_Window* window = SDL_CreateWindow("Tervik floor", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool software = tervik::software_rendering_wanted();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = SDL_CreateWindow(
+        "Tervik floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
+        SDL_WINDOW_FULLSCREEN_DESKTOP | (software ? 0u : static_cast<Uint32>(SDL_WINDOW_OPENGL)));
     if (!window) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer =
+        software ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_RenderSetLogicalSize(renderer, k_width, k_height);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
+    SDL_Texture* canvas = nullptr;
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   k_width, k_height);
+        SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
+    } else {
+        SDL_RenderSetLogicalSize(renderer, k_width, k_height);
+    }
 
     // A gradient, opaque like the game's backgrounds, which it draws without blending.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(k_width) * k_height * 4);
@@ -73,9 +87,20 @@ int main(int argc, char** argv) {
     long passes = 0;
     bool running = true;
     while (running && tervik::monotonic_ns() < end) {
+        if (canvas) SDL_SetRenderTarget(renderer, canvas);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        if (canvas) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderClear(renderer);
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+            const int fit_w = std::min(w, h * k_width / k_height);
+            const int fit_h = std::min(h, w * k_height / k_width);
+            const SDL_Rect dest{(w - fit_w) / 2, (h - fit_h) / 2, fit_w, fit_h};
+            SDL_RenderCopy(renderer, canvas, nullptr, &dest);
+        }
         SDL_RenderPresent(renderer);
         tervik::wait_for_frame_boundary(deadline);
         SDL_Event event;
@@ -87,6 +112,7 @@ int main(int argc, char** argv) {
     const double elapsed = static_cast<double>(tervik::monotonic_ns() - start) / 1e9;
     std::printf("renderer %s\npasses %ld\nseconds %.3f\n", info.name, passes, elapsed);
     SDL_DestroyTexture(texture);
+    if (canvas) SDL_DestroyTexture(canvas);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,7 +1,8 @@
 // The game exactly as build/tervik runs it, with its platform wrapped in a recorder: every call is
 // passed on to the SDL platform, and each present is stamped. On exit (SIGTERM, the close button
 // or the quit row) the stamps go to the file named by TERVIK_PROBE_OUT, one line per present:
-// "<monotonic ns> <realtime ns> <title>", title 1 for the present that first shows the title.
+// "<monotonic ns> <realtime ns> <title> <shown>", title 1 for the present that first shows the
+// title, shown 1 when the pass's frame was drawn and presented (0: it equalled the one on screen).
 #include <time.h>
 
 #include <csignal>
@@ -30,27 +31,32 @@ struct Stamp {
     std::int64_t monotonic_ns;
     std::int64_t realtime_ns;
     bool title;
+    bool shown;
 };
 
 class RecordingPlatform final : public tervik::Platform {
 public:
-    explicit RecordingPlatform(tervik::Platform& inner) : inner_(inner) { stamps_.reserve(1 << 16); }
+    explicit RecordingPlatform(tervik::SdlPlatform& inner) : inner_(inner) {
+        stamps_.reserve(1 << 16);
+    }
 
     void write(const char* path) const {
         std::FILE* out = std::fopen(path, "w");
         if (!out) return;
         for (const Stamp& s : stamps_) {
-            std::fprintf(out, "%lld %lld %d\n", static_cast<long long>(s.monotonic_ns),
-                         static_cast<long long>(s.realtime_ns), s.title ? 1 : 0);
+            std::fprintf(out, "%lld %lld %d %d\n", static_cast<long long>(s.monotonic_ns),
+                         static_cast<long long>(s.realtime_ns), s.title ? 1 : 0, s.shown ? 1 : 0);
         }
         std::fclose(out);
     }
 
     void clear() override { inner_.clear(); }
     void present() override {
+        const std::int64_t before = inner_.frames_rasterised();
         inner_.present();
         // Stamped after the pacing wait: the moment the next pass may begin.
-        stamps_.push_back({now_ns(CLOCK_MONOTONIC), now_ns(CLOCK_REALTIME), title_drawn_});
+        stamps_.push_back({now_ns(CLOCK_MONOTONIC), now_ns(CLOCK_REALTIME), title_drawn_,
+                           inner_.frames_rasterised() != before});
         title_drawn_ = false;
         // Leaving through the game's own way out lets the SDL platform close down in order.
         if (g_stop) throw tervik::QuitRequested{};
@@ -98,7 +104,7 @@ public:
     void warn(std::string_view message) override { inner_.warn(message); }
 
 private:
-    tervik::Platform& inner_;
+    tervik::SdlPlatform& inner_;
     std::vector<Stamp> stamps_;
     bool title_drawn_ = false;
     bool title_seen_ = false;

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/sdl/file_store.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/picture_decode.h"
+#include "platform/sdl/renderer_choice.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -33,24 +33,6 @@ bool invisible_driver_chosen() {
         std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     return invisible && !(requested && std::strstr(requested, driver));
-}
-
-// A machine whose GPU can render has a DRI render node. Without one, SDL's accelerated renderer
-// would be OpenGL on a software rasteriser: slower than SDL's own software renderer, and it loads
-// tens of megabytes of GL and compiler at start. Looked up before anything of GL is loaded.
-bool has_render_node() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-}
-
-// The user's SDL_RENDER_DRIVER wins; otherwise software exactly when there is no GPU.
-bool software_rendering_wanted() {
-    const char* requested = std::getenv("SDL_RENDER_DRIVER");
-    if (requested && *requested) return std::strcmp(requested, "software") == 0;
-    return !has_render_node();
 }
 
 // For tests and the benchmark only: TERVIK_PRESENT_ALL=1 presents every frame, changed or not.
@@ -263,6 +245,7 @@ void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
         SDL_RenderCopy(renderer_, canvas_, nullptr, &dest);
     }
     SDL_RenderPresent(renderer_);
+    ++frames_rasterised_;
 }
 
 void SdlPlatform::repaint_shown_frame() {

@@ -59,6 +59,10 @@ public:
 
     [[noreturn]] void fatal(std::string_view message) override;
 
+    // Frames drawn and presented so far; the others equalled the frame on screen. For the
+    // benchmark.
+    std::int64_t frames_rasterised() const { return frames_rasterised_; }
+
     // The keys the game reads, each bound to the scan codes (layout-independent) that give it.
     static constexpr int k_bound_keys = 9;
 
@@ -133,6 +137,7 @@ private:
     // The draws of the frame being built and of the one on screen: an unchanged frame is not
     // drawn again, and a window that is resized or uncovered is repainted from them.
     FrameRecord frame_;
+    std::int64_t frames_rasterised_ = 0;
 
     std::int64_t start_ns_ = 0;
     std::int64_t last_note_ns_ = 0;
