@@ -16,6 +16,10 @@ namespace tervik {
 namespace {
 
 constexpr int k_mixer_channels = 32;
+// What the mixer is asked for; the effects are decoded ahead in this format.
+constexpr int k_rate = 44100;
+constexpr SDL_AudioFormat k_format = MIX_DEFAULT_FORMAT;
+constexpr int k_channels = 2;
 
 // libvorbisfile reads through these from the embedded bytes.
 struct MemoryStream {
@@ -111,13 +115,26 @@ void SdlPlatform::open_music(Sound s, std::string_view bytes) {
     if (!music_) fatal("Konnte " + std::string(sound_path(s)) + " nicht lesen");
 }
 
+void SdlPlatform::decode_sounds_ahead() {
+    for (std::size_t i = 0; i < prefetched_sounds_.size(); ++i) {
+        const auto s = static_cast<Sound>(i);
+        std::optional<std::vector<Uint8>> pcm;
+        const std::optional<std::string_view> bytes = resources::find(sound_path(s));
+        if (s != Sound::music && bytes) {
+            pcm.emplace();
+            if (!decode_vorbis(*bytes, k_rate, k_format, k_channels, *pcm)) pcm.reset();
+        }
+        prefetched_sounds_[i].promise.set_value(std::move(pcm));
+    }
+}
+
 // Audio starts on its own: a machine without sound must still show the game.
 void SdlPlatform::open_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warn(std::string("no sound (") + SDL_GetError() + "); playing silently");
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(k_rate, k_format, k_channels, 1024) != 0) {
         warn(std::string("no sound (") + Mix_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -158,7 +175,16 @@ void SdlPlatform::load_sound(Sound s, bool looping) {
     SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
     if (slot.chunk) Mix_FreeChunk(slot.chunk);
     slot = SoundSlot{};
-    if (!decode_vorbis(*bytes, rate, format, channels, slot.pcm)) {
+    PrefetchedSound& ahead = prefetched_sounds_[static_cast<std::size_t>(s)];
+    // Decoded here after all when the mixer runs another format or the sound is loaded again.
+    const bool usable = !ahead.taken && rate == k_rate && format == k_format &&
+                        channels == k_channels;
+    std::optional<std::vector<Uint8>> pcm;
+    if (!ahead.taken) pcm = ahead.result.get();
+    ahead.taken = true;
+    if (usable && pcm) {
+        slot.pcm = std::move(*pcm);
+    } else if (!decode_vorbis(*bytes, rate, format, channels, slot.pcm)) {
         fatal("Konnte " + std::string(path) + " nicht lesen");
     }
     slot.chunk = Mix_QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));

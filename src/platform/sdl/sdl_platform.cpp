@@ -293,9 +293,9 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
     }
 }
 
-// Decoding the pictures is most of the loading time, and it needs nothing of SDL: a second
-// thread decodes them in load order from the start, while SDL opens the window, and
-// load_picture only makes the textures. The captions and loads the player sees keep their order.
+// Decoding the pictures and the effects is most of the loading time, and it needs no window: a
+// second thread decodes them in load order from the start, while SDL opens the window, and the
+// loads only make textures and chunks. The captions and loads the player sees keep their order.
 void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
@@ -303,6 +303,7 @@ void SdlPlatform::start_decoding() {
                 resources::find(picture_info(static_cast<Picture>(i)).path);
             prefetched_[i].promise.set_value(bytes ? decode_picture(*bytes) : std::nullopt);
         }
+        decode_sounds_ahead();
     });
 }
 

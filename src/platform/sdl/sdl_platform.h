@@ -103,6 +103,7 @@ private:
     void repaint_shown_frame();
 
     void open_audio();
+    void decode_sounds_ahead();
     void close_audio();
     void open_music(Sound s, std::string_view bytes);
 
@@ -153,6 +154,13 @@ private:
     bool audio_open_ = false;
     int reserved_channels_ = 0;
     std::array<SoundSlot, k_sound_count> sounds_{};
+    // The effects decoded ahead on `decoder_`, in the format the mixer is asked for.
+    struct PrefetchedSound {
+        std::promise<std::optional<std::vector<Uint8>>> promise;
+        std::future<std::optional<std::vector<Uint8>>> result = promise.get_future();
+        bool taken = false;
+    };
+    std::array<PrefetchedSound, k_sound_count> prefetched_sounds_{};
     // The looping music, decoded by the mixer while it plays rather than held whole: minutes of
     // PCM would cost tens of megabytes and most of the start-up time.
     Mix_Music* music_ = nullptr;
