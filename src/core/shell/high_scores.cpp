@@ -10,7 +10,7 @@
 namespace tervik {
 
 void load_high_scores(GameSession& s, Platform& p) {
-    const auto bytes = p.read_file(std::string(k_high_score_file));
+    const auto bytes = p.read_file(std::string(k_high_score_file), k_high_score_lines);
     if (!bytes) p.fatal("Konnte Highscore nicht öffnen");
     // Missing lines read as empty; anything after line 20 is an older file's leftover tail.
     LineReader reader(*bytes);

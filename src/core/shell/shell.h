@@ -2,6 +2,7 @@
 // backgrounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ void apply_music_volume(GameSession& s, Platform& p);
 
 // High scores.
 inline constexpr std::string_view k_high_score_file = "high.dat";
+inline constexpr std::size_t k_high_score_lines = 20;  // a score line and a name line per entry
 void load_high_scores(GameSession& s, Platform& p);
 std::int32_t parse_score_line(std::string_view line);
 void record_high_score(GameSession& s, Platform& p, std::int32_t& menu_elapsed);
