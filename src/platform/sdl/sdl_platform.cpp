@@ -9,6 +9,7 @@
 
 #include "platform/sdl/file_store.h"
 #include "platform/sdl/frame_clock.h"
+#include "platform/sdl/hangup.h"
 #include "platform/sdl/picture_decode.h"
 #include "resources/resources.h"
 
@@ -66,6 +67,7 @@ SdlPlatform::SdlPlatform() {
     start_ns_ = monotonic_ns();
     tighten_timer_slack();
     open_display();
+    treat_hangup_as_quit();
     build_font_atlas();
     open_audio();
     SDL_StartTextInput();

@@ -1,0 +1,44 @@
+// SIGHUP as a quit request, by way of SDL's own SIGTERM handling.
+#include "platform/sdl/hangup.h"
+
+#include <cerrno>
+#include <csignal>
+
+namespace tervik {
+
+namespace {
+
+// SDL's SIGTERM handler only notes the request; the quit event follows at the next look at the
+// event queue, outside any handler. raise() is safe to call here, an SDL call would not be.
+void pass_on_as_terminate(int) {
+    const int saved_errno = errno;
+    std::raise(SIGTERM);
+    errno = saved_errno;
+}
+
+bool is_default(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+}  // namespace
+
+void treat_hangup_as_quit() {
+    struct sigaction terminate {};
+    struct sigaction hangup {};
+    if (::sigaction(SIGTERM, nullptr, &terminate) != 0 ||
+        ::sigaction(SIGHUP, nullptr, &hangup) != 0) {
+        return;
+    }
+    // Without SDL's handler a SIGTERM would simply end the game, no better than the hang-up.
+    const bool sdl_catches_terminate =
+        !is_default(terminate) &&
+        !((terminate.sa_flags & SA_SIGINFO) == 0 && terminate.sa_handler == SIG_IGN);
+    if (!sdl_catches_terminate || !is_default(hangup)) return;
+    struct sigaction action {};
+    action.sa_handler = pass_on_as_terminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace tervik
