@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -260,6 +261,43 @@ TEST_F(FileStoreTest, TheFileAndFolderPermissionsAreRespected) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not kept";
         EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
     }
+}
+
+// A score file that several players share belongs to one of them (or to a games user). Another
+// player's save must not make it theirs, as a rename into the shared folder would.
+TEST_F(FileStoreTest, ASharedFileOfAnotherUserKeepsItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the file to one user and save it as another";
+    }
+    const passwd* found = ::getpwnam("nobody");
+    if (!found) GTEST_SKIP() << "no user 'nobody' to own the file";
+    const uid_t owner = found->pw_uid;
+    const gid_t owner_group = found->pw_gid;
+    found = ::getpwnam("daemon");
+    if (!found) GTEST_SKIP() << "no user 'daemon' to play the other player";
+    const uid_t player = found->pw_uid;
+    const gid_t player_group = found->pw_gid;
+
+    write_text(file_, "10\r\nAlt\r\n20\r\nAlt\r\n");
+    ASSERT_EQ(::chown(file_.c_str(), owner, owner_group), 0);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read |
+                               fs::perms::others_write);
+    fs::permissions(folder_, fs::perms::all);  // anyone may make files here
+    struct stat before {};
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+
+    EXPECT_EQ(
+        rewrite_in_child(file_, "99\r\nNeu\r\n",
+                         [&] { return ::setgid(player_group) == 0 && ::setuid(player) == 0; }),
+        1);
+    struct stat after {};
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, owner_group);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_text(file_), "99\r\nNeu\r\n20\r\nAlt\r\n");
+    EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
 }
 
 TEST_F(FileStoreTest, StartUpRemovesOnlyLeftoversOfOurOwnSaves) {
