@@ -115,7 +115,7 @@ bool is_save_temp_name(std::string_view name) {
                        });
 }
 
-// A new temporary file beside `target`, locked for as long as it is open, so that the start-up
+// A new temporary file in `folder`, locked for as long as it is open, so that the start-up
 // clean-up of another game in the same folder leaves it alone. -1 with errno set on failure.
 int make_locked_temp(const std::string& folder, std::string& temp) {
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -166,7 +166,7 @@ Replaced replace_file(const std::string& target, int old_fd, const struct stat& 
     }
     if (::fsync(fd) != 0) return fail(Replaced::failed);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-        // A folder with the sticky bit lets only the file's owner replace it.
+        // Refused for this file alone (a sticky folder, say): it may still be written in place.
         return fail(errno == EPERM || errno == EACCES ? Replaced::not_possible : Replaced::failed);
     }
 
