@@ -16,8 +16,8 @@ void pass_on_as_terminate(int) {
     errno = saved_errno;
 }
 
-bool is_default(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+bool handled_by(const struct sigaction& action, void (*handler)(int)) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == handler;
 }
 
 }  // namespace
@@ -31,9 +31,8 @@ void treat_hangup_as_quit() {
     }
     // Without SDL's handler a SIGTERM would simply end the game, no better than the hang-up.
     const bool sdl_catches_terminate =
-        !is_default(terminate) &&
-        !((terminate.sa_flags & SA_SIGINFO) == 0 && terminate.sa_handler == SIG_IGN);
-    if (!sdl_catches_terminate || !is_default(hangup)) return;
+        !handled_by(terminate, SIG_DFL) && !handled_by(terminate, SIG_IGN);
+    if (!sdl_catches_terminate || !handled_by(hangup, SIG_DFL)) return;
     struct sigaction action {};
     action.sa_handler = pass_on_as_terminate;
     sigemptyset(&action.sa_mask);
