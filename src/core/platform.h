@@ -103,8 +103,9 @@ public:
     // zero byte), or all of it when shorter; nothing when it cannot be read. Never hangs.
     virtual std::optional<std::string> read_file(const std::string& path,
                                                  std::size_t max_lines) = 0;
-    // Replaces the file's leading bytes with `bytes` and keeps any longer tail; must never
-    // leave a half-written file behind. False when the file could not be written.
+    // Replaces the file's leading bytes with `bytes` and keeps any longer tail; a kill at any
+    // moment must leave the old content or the new, never a mix. False, with the file
+    // unchanged, when it could not be written.
     virtual bool overwrite_file_start(const std::string& path, std::string_view bytes) = 0;
 
     [[noreturn]] virtual void fatal(std::string_view message) = 0;
