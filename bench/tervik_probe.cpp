@@ -91,8 +91,8 @@ public:
     std::optional<std::string_view> open_resource(std::string_view path) override {
         return inner_.open_resource(path);
     }
-    std::optional<std::string> read_file(const std::string& path) override {
-        return inner_.read_file(path);
+    std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override {
+        return inner_.read_file(path, max_lines);
     }
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override {
         return inner_.overwrite_file_start(path, bytes);

@@ -1,14 +1,19 @@
 // Arbitrary bytes as high.dat and as a score line. The reader must survive anything a disk can
 // hold, never produce a negative score, read back every decimal score it could have written, and
-// read back any table the game writes over whatever file was there before.
+// read back any table the game writes over whatever file was there before. The real file reader
+// must take from a file on disk exactly what the in-memory stand-in takes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "core/game_session.h"
 #include "core/shell/shell.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/file_store.h"
 
 namespace {
 
@@ -84,6 +89,36 @@ void check_round_trip(const GameSession& table, const std::string& old_file) {
     }
 }
 
+// A scratch high.dat on disk for the whole run, removed with its folder at the end (by which time
+// static strings are gone, hence the one that is never freed).
+const std::string& scratch_file() {
+    static const std::string* const path = new std::string([] {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "tervik-fuzz-XXXXXX").string();
+        check(::mkdtemp(folder.data()) != nullptr);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(scratch_file()).parent_path(),
+                                        ignored);
+        });
+        return folder + "/high.dat";
+    }());
+    return *path;
+}
+
+void check_real_reader(const std::string& file) {
+    if (file.size() > tervik::k_max_read_bytes) return;  // the stand-in has no bound
+    const std::string& path = scratch_file();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    check(out != nullptr);
+    check(std::fwrite(file.data(), 1, file.size(), out) == file.size());
+    check(std::fclose(out) == 0);
+    const auto real = tervik::read_file_lines(path, tervik::k_high_score_lines);
+    HeadlessPlatform p;
+    p.files[path] = file;
+    check(real.has_value() && *real == *p.read_file(path, tervik::k_high_score_lines));
+}
+
 // The reader drops CR and ends a line at LF or NUL, so a name with those bytes cannot survive
 // the file.
 std::string storable_name(std::string_view raw) {
@@ -107,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file(input);
     const GameSession loaded = read_table(file);
     for (std::int32_t v : loaded.score_values) check(v >= 0);
+    check_real_reader(file);
 
     // The table just read, written back over the file it came from.
     check_round_trip(loaded, file);

@@ -28,4 +28,14 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Where the first `lines` line ends of `bytes` lie: the position just past the last of them, or
+// npos when the bytes hold fewer, with `lines` then counted down by the ones they do hold.
+inline std::size_t end_of_lines(std::string_view bytes, std::size_t& lines) {
+    if (lines == 0) return 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if ((bytes[i] == '\n' || bytes[i] == '\0') && --lines == 0) return i + 1;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace tervik

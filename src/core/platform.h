@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,9 +99,13 @@ public:
 
     // Embedded resources by path, and the one file the game keeps on disk.
     virtual std::optional<std::string_view> open_resource(std::string_view path) = 0;
-    virtual std::optional<std::string> read_file(const std::string& path) = 0;
-    // Replaces the file's leading bytes with `bytes` and keeps any longer tail; must never
-    // leave a half-written file behind. False when the file could not be written.
+    // The file's bytes up to the end of its `max_lines`-th line (a line ends at a line feed or a
+    // zero byte), or all of it when shorter; nothing when it cannot be read. Never hangs.
+    virtual std::optional<std::string> read_file(const std::string& path,
+                                                 std::size_t max_lines) = 0;
+    // Replaces the file's leading bytes with `bytes` and keeps any longer tail; a kill at any
+    // moment must leave the old content or the new, never a mix. False, with the file
+    // unchanged, when it could not be written.
     virtual bool overwrite_file_start(const std::string& path, std::string_view bytes) = 0;
 
     [[noreturn]] virtual void fatal(std::string_view message) = 0;

@@ -1,48 +1,59 @@
 #!/usr/bin/env bash
-# Without high.dat the game stops at the high-score caption: "Konnte Highscore nicht öffnen" on
-# stderr and in a message box, a non-zero exit code, and no music played before it.
+# Without a readable high.dat the game stops at the high-score caption: "Konnte Highscore nicht
+# öffnen" on stderr and in a message box, exit code 1, and no music played before it. Tried with
+# no file at all and with things that are no regular file, which must neither abort the game
+# nor make it wait for ever.
 # Usage: missing_scores.sh GAME SOURCE_DIR CLOSE_WINDOW_TOOL DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 close_tool=$(realpath "$3")
 e2e_setup missing-scores "$1" "$2" 800 600 "$4"
 
-e2e_start_game disk
 # The message box is a second window with the game's title (named in UTF-8, which xdotool's
 # search does not read).
 message_box() {
     xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Tervik\":" { print $1 }' |
         while read -r id; do [ "$((id))" = "$E2E_WINDOW" ] || echo "$id"; done | head -n 1
 }
-box=""
-deadline=$((SECONDS + 15))
-while [ -z "$box" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no message box appeared"
-    e2e_game_running || break
-    box=$(message_box)
-    sleep 0.1
-done
-if [ -n "$box" ]; then
-    e2e_shot
-    e2e_keep_shot message-box
-    # The caption of the step that failed is still on screen beside the box: the title, which
-    # would cover it, never came.
-    E2E_BACKGROUND=none
-    e2e_text_line_at 320 300 "loading...highscores" || e2e_fail "the caption 'loading...highscores' is not at (320, 300)"
-    "$close_tool" "$box" || e2e_fail "could not close the message box"
-fi
-e2e_wait_exit 10
-[ "$E2E_GAME_RC" != 0 ] || e2e_fail "the game ended with exit code 0 without high.dat"
-grep -q "Konnte Highscore nicht öffnen" "$E2E_WORK/game.stderr" ||
-    e2e_fail "stderr does not say 'Konnte Highscore nicht öffnen'"
-e2e_log "exit code $E2E_GAME_RC, message on stderr"
 
-# The disk driver writes the mixer's output from the moment audio opens: all of it must be
-# silence. (No file at all means audio never opened, which is silent too.)
-if [ -f "$E2E_WORK/audio.raw" ]; then
-    size=$(e2e_audio_bytes)
-    cmp -s -n "$size" "$E2E_WORK/audio.raw" /dev/zero ||
-        e2e_fail "the audio output before the fatal error is not silent"
-    e2e_log "audio output: $size bytes, all silence"
-else
-    e2e_log "audio output: never opened"
-fi
+for kind in missing folder fifo zero-device; do
+    rm -rf "$E2E_WORK/high.dat" "$E2E_WORK/audio.raw"
+    case $kind in
+        folder) mkdir "$E2E_WORK/high.dat" ;;
+        fifo) mkfifo "$E2E_WORK/high.dat" ;;
+        zero-device) ln -s /dev/zero "$E2E_WORK/high.dat" ;;
+    esac
+    e2e_start_game disk
+    box=""
+    deadline=$((SECONDS + 15))
+    while [ -z "$box" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$kind high.dat: no message box appeared and the game still runs"
+        e2e_game_running || break
+        box=$(message_box || true)  # the tree may change under xwininfo as the game ends
+        sleep 0.1
+    done
+    if [ -n "$box" ]; then
+        e2e_shot
+        e2e_keep_shot "message-box-$kind"
+        # The caption of the step that failed is still on screen beside the box: the title,
+        # which would cover it, never came.
+        E2E_BACKGROUND=none
+        e2e_text_line_at 320 300 "loading...highscores" || e2e_fail "the caption 'loading...highscores' is not at (320, 300)"
+        "$close_tool" "$box" || e2e_fail "could not close the message box"
+    fi
+    e2e_wait_exit 10
+    [ "$E2E_GAME_RC" = 1 ] || e2e_fail "$kind high.dat: exit code $E2E_GAME_RC, not 1"
+    grep -q "Konnte Highscore nicht öffnen" "$E2E_WORK/game.stderr" ||
+        e2e_fail "$kind high.dat: stderr does not say 'Konnte Highscore nicht öffnen'"
+    e2e_log "$kind high.dat: exit code 1, message on stderr"
+
+    # The disk driver writes the mixer's output from the moment audio opens: all of it must be
+    # silence. (No file at all means audio never opened, which is silent too.)
+    if [ -f "$E2E_WORK/audio.raw" ]; then
+        size=$(e2e_audio_bytes)
+        cmp -s -n "$size" "$E2E_WORK/audio.raw" /dev/zero ||
+            e2e_fail "the audio output before the fatal error is not silent"
+        e2e_log "audio output: $size bytes, all silence"
+    else
+        e2e_log "audio output: never opened"
+    fi
+done

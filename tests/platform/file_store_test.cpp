@@ -1,21 +1,30 @@
-// The score file is rewritten by replacing its start and keeping any longer tail, and a failed
-// write must leave the old file exactly as it was.
+// The score file is read only as far as the table goes and never from anything but a regular
+// file; it is rewritten by replacing its start and keeping any longer tail, and a failed or
+// killed write must leave the old file or the new one, and no temporary file, behind.
 #include "platform/sdl/file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace tervik {
 namespace {
@@ -31,18 +40,34 @@ void write_text(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs the rewrite in a child process that `prepare` has set up (an identity, a limit), so the
-// change does not leak into the test process. 1 written, 0 refused, 2 preparation failed.
-int rewrite_in_child(const fs::path& file, const std::string& bytes,
-                     const std::function<bool()>& prepare) {
+// Runs `body` in a child process that `prepare` has set up (an identity, a limit), so the change
+// does not leak into the test process, and so that a call that hangs shows as a failure instead
+// of stalling the suite. The body's result, -1 when the child hung or crashed, -2 when the
+// preparation failed.
+int in_child(
+    const std::function<int()>& body, const std::function<bool()>& prepare = [] { return true; }) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (!prepare()) ::_exit(2);
-        ::_exit(overwrite_file_start_safely(file.string(), bytes) ? 1 : 0);
+        ::alarm(10);
+        if (!prepare()) ::_exit(102);
+        ::_exit(body());
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 2;
-    return WEXITSTATUS(status);
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 102 ? -2 : WEXITSTATUS(status);
+}
+
+// 1 written, 0 refused, negative as for in_child.
+int rewrite_in_child(
+    const fs::path& file, const std::string& bytes,
+    const std::function<bool()>& prepare = [] { return true; }) {
+    return in_child([&] { return overwrite_file_start_safely(file.string(), bytes) ? 1 : 0; },
+                    prepare);
+}
+
+// 1 read, 0 refused, negative as for in_child. The bytes read are not needed where this is used.
+int read_in_child(const fs::path& file) {
+    return in_child([&] { return read_score_file(file.string(), 20) ? 1 : 0; });
 }
 
 class FileStoreTest : public ::testing::Test {
@@ -112,29 +137,6 @@ TEST_F(FileStoreTest, MissingFileIsNotCreated) {
     EXPECT_EQ(entries(), 0u);
 }
 
-// Root may write anywhere, so as root the attempt runs in a child that has become "nobody".
-TEST_F(FileStoreTest, UnwritableFolderFailsAndLeavesTheOldFile) {
-    write_text(file_, "old scores\r\n");
-    fs::permissions(file_, fs::perms::all, fs::perm_options::add);  // the file alone is writable
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read |
-                                 fs::perms::others_exec);
-    int written = 1;
-    if (::geteuid() != 0) {
-        written = overwrite_file_start_safely(file_.string(), "new") ? 1 : 0;
-    } else {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody) GTEST_SKIP() << "running as root and there is no user to drop to";
-        written = rewrite_in_child(file_, "new", [nobody] {
-            return ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
-        });
-    }
-    ASSERT_NE(written, 2) << "could not drop to nobody";
-    EXPECT_EQ(written, 0);
-    EXPECT_EQ(read_text(file_), "old scores\r\n");
-    EXPECT_EQ(entries(), 1u);
-}
-
 // A write that fails half-way (here: a file size limit, as a full disk would) must not leave the
 // half-written temporary file behind, nor touch the old one.
 TEST_F(FileStoreTest, FailedWriteRemovesTheTemporaryFile) {
@@ -144,10 +146,343 @@ TEST_F(FileStoreTest, FailedWriteRemovesTheTemporaryFile) {
         const rlimit limit{100, 100};
         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     });
-    ASSERT_NE(written, 2);
+    ASSERT_GE(written, 0);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(read_text(file_), "old scores\r\n");
     EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+}
+
+TEST_F(FileStoreTest, ReadingStopsAfterTheLinesAskedFor) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string expected;
+    };
+    std::string twenty_five, twenty;
+    for (int i = 0; i < 25; ++i) twenty_five += std::to_string(i) + "\r\n";
+    for (int i = 0; i < 20; ++i) twenty += std::to_string(i) + "\r\n";
+    const std::string long_name(10000, 'n');
+    const Case cases[] = {
+        {"25 lines give the first 20", twenty_five, twenty},
+        {"a shorter file is read whole", "1\r\nA", "1\r\nA"},
+        {"zero bytes end lines too", std::string(30, '\0'), std::string(20, '\0')},
+        {"a line longer than one read", long_name + twenty_five, long_name + twenty},
+        {"a file without line ends is read up to the bound", std::string(3 << 20, 'x'),
+         std::string(k_max_read_bytes, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(file_, c.content);
+        const auto read = read_file_lines(file_.string(), 20);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.expected);
+    }
+}
+
+// Things a player (or a broken disk) may put where the score file should be. None of them may
+// hang or abort the game, and none may be changed or replaced by a save.
+TEST_F(FileStoreTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& file)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path&, const fs::path& file) { fs::create_directory(file); }},
+        {"a FIFO", [](const fs::path&, const fs::path& file) { ::mkfifo(file.c_str(), 0644); }},
+        {"a link to /dev/zero",
+         [](const fs::path&, const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"a loop of symbolic links",
+         [](const fs::path& folder, const fs::path& file) {
+             fs::create_symlink(folder / "other.dat", file);
+             fs::create_symlink(file, folder / "other.dat");
+         }},
+        // A regular file whose first read fails (its first page is never mapped): a read error
+        // that needs no broken disk.
+        {"a read error",
+         [](const fs::path&, const fs::path& file) { fs::create_symlink("/proc/self/mem", file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = folder_ / std::to_string(&c - cases);
+        const fs::path file = folder / "high.dat";
+        fs::create_directory(folder);
+        c.make(folder, file);
+        const fs::file_type type = fs::symlink_status(file).type();
+        const std::size_t before = std::distance(fs::directory_iterator(folder), {});
+
+        EXPECT_EQ(read_in_child(file), 0) << "1 read, -1 hung or crashed";
+        EXPECT_EQ(rewrite_in_child(file, "12345\r\nNeu\r\n"), 0) << "1 written, -1 hung or crashed";
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})),
+                  before);
+    }
+}
+
+// Root reads and writes whatever the modes say, so these need an ordinary user.
+TEST_F(FileStoreTest, TheFileAndFolderPermissionsAreRespected) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, for whom file modes do not stop a read or a write; "
+                        "run the tests as an ordinary user to cover these cases";
+    }
+    constexpr auto r = fs::perms::owner_read, w = fs::perms::owner_write, x = fs::perms::owner_exec;
+    struct Case {
+        const char* name;
+        fs::perms file_mode;
+        fs::perms folder_mode;
+        int read;
+        int written;
+        std::string content_after;
+    };
+    const std::string old_table = "10\r\nAlt\r\n20\r\nAlt\r\n";
+    const Case cases[] = {
+        {"an unreadable file", w, r | w | x, 0, 0, old_table},
+        {"a read-only file in a writable folder", r, r | w | x, 1, 0, old_table},
+        // What a score file shared by all players in a system folder needs: written in place.
+        {"a writable file in a read-only folder", r | w, r | x, 1, 1, "99\r\nNeu\r\n20\r\nAlt\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(folder_, fs::perms::owner_all);
+        fs::remove(file_);
+        write_text(file_, old_table);
+        struct stat before {};
+        ::stat(file_.c_str(), &before);
+        fs::permissions(file_, c.file_mode);
+        fs::permissions(folder_, c.folder_mode);
+
+        EXPECT_EQ(read_in_child(file_), c.read);
+        EXPECT_EQ(rewrite_in_child(file_, "99\r\nNeu\r\n"), c.written);
+
+        fs::permissions(folder_, fs::perms::owner_all);
+        fs::permissions(file_, r | w);
+        EXPECT_EQ(read_text(file_), c.content_after);
+        struct stat after {};
+        ::stat(file_.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not kept";
+        EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+    }
+}
+
+// A score file that several players share belongs to one of them (or to a games user). Another
+// player's save must not make it theirs, as a rename into the shared folder would.
+TEST_F(FileStoreTest, ASharedFileOfAnotherUserKeepsItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the file to one user and save it as another";
+    }
+    const passwd* found = ::getpwnam("nobody");
+    if (!found) GTEST_SKIP() << "no user 'nobody' to own the file";
+    const uid_t owner = found->pw_uid;
+    const gid_t owner_group = found->pw_gid;
+    found = ::getpwnam("daemon");
+    if (!found) GTEST_SKIP() << "no user 'daemon' to play the other player";
+    const uid_t player = found->pw_uid;
+    const gid_t player_group = found->pw_gid;
+
+    write_text(file_, "10\r\nAlt\r\n20\r\nAlt\r\n");
+    ASSERT_EQ(::chown(file_.c_str(), owner, owner_group), 0);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read |
+                               fs::perms::others_write);
+    fs::permissions(folder_, fs::perms::all);  // anyone may make files here
+    struct stat before {};
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+
+    EXPECT_EQ(
+        rewrite_in_child(file_, "99\r\nNeu\r\n",
+                         [&] { return ::setgid(player_group) == 0 && ::setuid(player) == 0; }),
+        1);
+    struct stat after {};
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, owner_group);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_text(file_), "99\r\nNeu\r\n20\r\nAlt\r\n");
+    EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+}
+
+TEST_F(FileStoreTest, StartUpRemovesOnlyLeftoversOfOurOwnSaves) {
+    write_text(file_, "1\r\n");
+    write_text(folder_ / "precious", "keep me");
+    const std::string leftovers[] = {".tervik-save-Ab12Z9", ".tervik-save-xyzXYZ"};
+    const std::string kept[] = {
+        "high.dat",
+        "precious",
+        ".tervik-save-abc12",    // too short for the pattern
+        ".tervik-save-abc1234",  // too long
+        ".tervik-save-ab-12x",   // not a letter or digit
+        "tervik-save-abcdef",
+        ".tervik-save-dir123",  // a folder
+        ".tervik-save-link12",  // a link, even to a regular file
+        ".tervik-save-busy12",  // a save still running holds it
+    };
+    for (const auto& name : leftovers) write_text(folder_ / name, "10\r\nold copy\r\n");
+    for (const auto& name : {"tervik-save-abcdef", ".tervik-save-abc12", ".tervik-save-abc1234",
+                             ".tervik-save-ab-12x", ".tervik-save-busy12"}) {
+        write_text(folder_ / name, "not ours");
+    }
+    fs::create_directory(folder_ / ".tervik-save-dir123");
+    fs::create_symlink(folder_ / "precious", folder_ / ".tervik-save-link12");
+    const int busy = ::open((folder_ / ".tervik-save-busy12").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    EXPECT_EQ(remove_leftover_save_files(file_.string()), 2u);
+    ::close(busy);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::set<std::string>(std::begin(kept), std::end(kept)));
+    EXPECT_EQ(read_text(folder_ / "precious"), "keep me");
+
+    // Saves write beside the file a link points at, so that is where leftovers are looked for.
+    const fs::path elsewhere = folder_ / ".tervik-save-dir123";
+    fs::rename(file_, elsewhere / "high.dat");
+    fs::create_symlink(elsewhere / "high.dat", file_);
+    write_text(elsewhere / ".tervik-save-q1w2e3", "10\r\nold copy\r\n");
+    ASSERT_TRUE(read_score_file(file_.string(), 20).has_value());
+    EXPECT_FALSE(fs::exists(elsewhere / ".tervik-save-q1w2e3"));
+}
+
+// A table that differs with each save, and in length too, so that some saves are shorter than
+// the file they go over and keep its tail.
+std::string table_of_generation(std::uint32_t g) {
+    std::string out;
+    for (std::uint32_t k = 0; k < 10; ++k) {
+        out += std::to_string(g * 10 + k) + "\r\n";
+        out += std::string((g * 7 + k * 3) % 23, static_cast<char>('a' + k)) + "\r\n";
+    }
+    return out;
+}
+
+std::string written_over(std::string old, const std::string& bytes) {
+    if (old.size() <= bytes.size()) return bytes;
+    return old.replace(0, bytes.size(), bytes);
+}
+
+struct KillLoopResult {
+    int kills = 0;
+    int old_tables = 0;  // the save under way when killed had not yet taken effect
+    int new_tables = 0;
+    std::size_t leftovers_removed = 0;
+};
+
+// A child saves table after table through the real file store and is killed at a random moment;
+// then, as at the next start, leftovers are cleared and the file is read. It must hold the table
+// of the last save begun or of the one before, and nothing else may be left in the folder.
+KillLoopResult kill_saves_at_random(const fs::path& folder, const fs::path& file, int rounds) {
+    KillLoopResult result;
+    const char* seed_text = std::getenv("TERVIK_KILL_SEED");
+    const auto seed = seed_text ? static_cast<std::uint32_t>(std::strtoul(seed_text, nullptr, 10))
+                                : std::random_device{}();
+    SCOPED_TRACE("TERVIK_KILL_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    std::uint32_t generation = 1;
+    std::string on_disk = written_over(read_text(file), table_of_generation(generation));
+    EXPECT_TRUE(overwrite_file_start_safely(file.string(), table_of_generation(generation)));
+
+    // Kill moments spread over a few saves' time, measured here (it depends on the disk).
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) {
+        ++generation;
+        on_disk = written_over(on_disk, table_of_generation(generation));
+        EXPECT_TRUE(overwrite_file_start_safely(file.string(), table_of_generation(generation)));
+    }
+    const auto save_time = (std::chrono::steady_clock::now() - start) / 10;
+    std::uniform_int_distribution<std::int64_t> delay_ns(
+        0, std::chrono::nanoseconds(save_time * 3 + std::chrono::microseconds(300)).count());
+
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int begun[2];
+        if (::pipe(begun) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return result;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(begun[0]);
+            for (std::uint32_t g = generation + 1;; ++g) {
+                if (::write(begun[1], &g, sizeof g) != sizeof g) ::_exit(2);
+                if (!overwrite_file_start_safely(file.string(), table_of_generation(g))) {
+                    ::_exit(3);
+                }
+            }
+        }
+        ::close(begun[1]);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(delay_ns(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::vector<std::uint32_t> generations;
+        std::uint32_t g = 0;
+        while (::read(begun[0], &g, sizeof g) == sizeof g) generations.push_back(g);
+        ::close(begun[0]);
+        if (!WIFSIGNALED(status)) {
+            ADD_FAILURE() << "the saving child ended by itself, status " << status;
+            return result;
+        }
+        ++result.kills;
+
+        std::string before_last = on_disk;
+        std::uint32_t before_generation = generation;
+        for (std::size_t i = 0; i + 1 < generations.size(); ++i) {
+            before_last = written_over(before_last, table_of_generation(generations[i]));
+            before_generation = generations[i];
+        }
+        const std::uint32_t last_generation = generations.empty() ? generation : generations.back();
+        const std::string after_last =
+            written_over(before_last, table_of_generation(last_generation));
+
+        result.leftovers_removed += remove_leftover_save_files(file.string());
+        const auto read_back = read_score_file(file.string(), 20);
+        const std::string actual = read_text(file);
+        if (actual == after_last) {
+            ++result.new_tables;
+            generation = last_generation;
+        } else if (actual == before_last) {
+            ++result.old_tables;
+            generation = before_generation;
+        } else {
+            ADD_FAILURE() << "the file is neither the old table nor the new one:\n" << actual;
+            return result;
+        }
+        on_disk = actual;
+        EXPECT_EQ(read_back, table_of_generation(generation));
+        const auto entries = std::distance(fs::directory_iterator(folder), {});
+        if (entries != 1) {
+            ADD_FAILURE() << "a temporary file is left after the start-up clean-up";
+            return result;
+        }
+    }
+    return result;
+}
+
+int kill_rounds() {
+    const char* text = std::getenv("TERVIK_KILL_ROUNDS");
+    return text ? std::atoi(text) : 150;
+}
+
+TEST_F(FileStoreTest, KilledSavesLeaveTheOldOrTheNewTable) {
+    write_text(file_, "");
+    const KillLoopResult result = kill_saves_at_random(folder_, file_, kill_rounds());
+    std::printf("%d kills: %d old tables, %d new tables, %zu leftovers removed\n", result.kills,
+                result.old_tables, result.new_tables, result.leftovers_removed);
+    EXPECT_EQ(result.kills, kill_rounds());
+}
+
+TEST_F(FileStoreTest, KilledSavesInPlaceLeaveTheOldOrTheNewTable) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, who may write any folder, so saves never go in place; "
+                        "run the tests as an ordinary user to cover this";
+    }
+    write_text(file_, "");
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    const KillLoopResult result = kill_saves_at_random(folder_, file_, kill_rounds());
+    std::printf("%d kills: %d old tables, %d new tables\n", result.kills, result.old_tables,
+                result.new_tables);
+    EXPECT_EQ(result.kills, kill_rounds());
 }
 
 }  // namespace

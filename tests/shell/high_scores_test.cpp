@@ -34,8 +34,9 @@ TEST(ParseScoreLine, CountsDigitsByTheirPlaceFromTheEnd) {
 
 class HighScoreTest : public SessionTest {
 protected:
-    // Game over with `score`, then through the menu to the list; `name` typed in the entry.
-    void finish_game(std::int32_t score, std::u32string name) {
+    // Game over with `score`, then through the menu to the list; `name` typed in the entry, which
+    // ends with Enter or, with `quit`, with the window closed.
+    void finish_game(std::int32_t score, std::u32string name, bool quit = false) {
         s.score = score;
         s.game_state = 4;
         s.menu_screen = 0;
@@ -49,19 +50,24 @@ protected:
         p.release(key::enter);
         // Type during the entry, then hold Enter long after.
         p.present_limit = p.presents + 1000;
-        p.on_present = [name, typed = false](HeadlessPlatform& hp, std::int64_t) mutable {
+        p.on_present = [name, quit, typed = false](HeadlessPlatform& hp, std::int64_t) mutable {
             if (!typed) {
                 hp.type(name);
                 typed = true;
             } else if (hp.typed.empty()) {
                 hp.now += 400;
+                if (quit) throw QuitRequested{};
                 hp.hold(key::enter);
             }
         };
-        run_menu_pass(s, p);
+        if (quit) {
+            EXPECT_THROW(run_menu_pass(s, p), QuitRequested);
+        } else {
+            run_menu_pass(s, p);
+            EXPECT_EQ(s.menu_screen, 5);
+        }
         p.on_present = nullptr;
         p.release(key::enter);
-        EXPECT_EQ(s.menu_screen, 5);
     }
     Scores scores() const { return s.score_values; }
 };
@@ -160,6 +166,37 @@ TEST_F(HighScoreTest, TheGameOverEnterCannotEndTheNameEntry) {
     EXPECT_EQ(s.menu_screen, 5);
     EXPECT_GE(p.now - s.menu_clock, 300);
     EXPECT_LE(p.now - s.menu_clock, 316 + 16);
+}
+
+// The window closed, or a SIGTERM, SIGINT or SIGHUP, while the player types: the platform throws
+// QuitRequested, and the table must be saved just as Enter would have saved it.
+TEST_F(HighScoreTest, QuittingDuringTheNameEntrySavesAsEnterWould) {
+    const std::string table = table_file({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "old");
+    for (const std::u32string typed : {U"Ann\bna", U""}) {
+        p = HeadlessPlatform();
+        s = GameSession();
+        boot(table);
+        finish_game(6, typed);
+        const std::string with_enter = p.files["high.dat"];
+        ASSERT_NE(with_enter, table);
+
+        p = HeadlessPlatform();
+        s = GameSession();
+        boot(table);
+        finish_game(6, typed, true);
+        EXPECT_EQ(p.files["high.dat"], with_enter);
+    }
+
+    // A quit anywhere before the entry (here on the game-over page) leaves the file alone.
+    p = HeadlessPlatform();
+    s = GameSession();
+    boot(table);
+    s.score = 6;
+    s.game_state = 4;
+    s.menu_screen = 0;
+    p.on_present = [](HeadlessPlatform&, std::int64_t) { throw QuitRequested{}; };
+    EXPECT_THROW(run_menu_pass(s, p), QuitRequested);
+    EXPECT_EQ(p.files["high.dat"], table);
 }
 
 TEST_F(HighScoreTest, AnUnwritableFileKeepsTheTableInMemoryAndSaysSo) {

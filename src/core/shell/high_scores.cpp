@@ -10,7 +10,7 @@
 namespace tervik {
 
 void load_high_scores(GameSession& s, Platform& p) {
-    const auto bytes = p.read_file(std::string(k_high_score_file));
+    const auto bytes = p.read_file(std::string(k_high_score_file), k_high_score_lines);
     if (!bytes) p.fatal("Konnte Highscore nicht öffnen");
     // Missing lines read as empty; anything after line 20 is an older file's leftover tail.
     LineReader reader(*bytes);
@@ -38,8 +38,8 @@ std::int32_t parse_score_line(std::string_view line) {
     return static_cast<std::int32_t>(value > k_max ? k_max : value);
 }
 
-std::string enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed) {
-    std::string typed_name;
+void enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed, std::string& typed_name) {
+    typed_name.clear();
     p.flush_keys();
     std::int32_t elapsed = menu_elapsed;
     // The Enter that left the game-over page is younger than 300 ms and cannot end the entry.
@@ -61,7 +61,6 @@ std::string enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed) {
         draw_background(s, p);
         elapsed = p.millis() - s.menu_clock;
     }
-    return typed_name;
 }
 
 std::string high_score_file_bytes(const GameSession& s) {
@@ -96,7 +95,14 @@ void record_high_score(GameSession& s, Platform& p, std::int32_t& menu_elapsed) 
             s.score_names[j] = s.score_names[j + 1];
         }
         s.score_values[insert_slot] = s.score;
-        s.score_names[insert_slot] = enter_name(s, p, menu_elapsed);
+        try {
+            enter_name(s, p, menu_elapsed, s.score_names[insert_slot]);
+        } catch (const QuitRequested&) {
+            // Leaving the game while typing is taken as Enter: the score is kept under the name
+            // typed so far, and the game still ends.
+            save_high_scores(s, p);
+            throw;
+        }
         save_high_scores(s, p);
     }
     s.menu_screen = 5;

@@ -2,6 +2,7 @@
 // backgrounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,10 +25,12 @@ void apply_music_volume(GameSession& s, Platform& p);
 
 // High scores.
 inline constexpr std::string_view k_high_score_file = "high.dat";
+inline constexpr std::size_t k_high_score_lines = 20;  // a score line and a name line per entry
 void load_high_scores(GameSession& s, Platform& p);
 std::int32_t parse_score_line(std::string_view line);
 void record_high_score(GameSession& s, Platform& p, std::int32_t& menu_elapsed);
-std::string enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed);
+// Types straight into `typed_name`, so that a quit in the middle leaves what was typed there.
+void enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed, std::string& typed_name);
 void save_high_scores(GameSession& s, Platform& p);
 std::string high_score_file_bytes(const GameSession& s);
 void draw_high_score_page(GameSession& s, Platform& p);

@@ -1,6 +1,7 @@
 // The scripted platform's bookkeeping.
 #include "platform/headless/headless_platform.h"
 
+#include "core/line_io.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -92,10 +93,11 @@ std::optional<std::string_view> HeadlessPlatform::open_resource(std::string_view
     return resources::find(path);
 }
 
-std::optional<std::string> HeadlessPlatform::read_file(const std::string& path) {
+std::optional<std::string> HeadlessPlatform::read_file(const std::string& path,
+                                                       std::size_t max_lines) {
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return it->second.substr(0, end_of_lines(it->second, max_lines));
 }
 
 bool HeadlessPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {

@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/sdl/file_store.h"
 #include "platform/sdl/frame_clock.h"
+#include "platform/sdl/hangup.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
 #include "resources/resources.h"
@@ -83,6 +82,7 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     start_decoding();
     tighten_timer_slack();
     open_display();
+    treat_hangup_as_quit();
     build_font_atlas();
     note_startup("font");
     open_audio();
@@ -383,12 +383,8 @@ std::optional<std::string_view> SdlPlatform::open_resource(std::string_view path
     return resources::find(path);
 }
 
-std::optional<std::string> SdlPlatform::read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return content;
+std::optional<std::string> SdlPlatform::read_file(const std::string& path, std::size_t max_lines) {
+    return read_score_file(path, max_lines);
 }
 
 bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {

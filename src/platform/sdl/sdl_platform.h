@@ -54,7 +54,7 @@ public:
     void set_channel_volume(std::int32_t channel, double volume) override;
 
     std::optional<std::string_view> open_resource(std::string_view path) override;
-    std::optional<std::string> read_file(const std::string& path) override;
+    std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override;
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
 
     [[noreturn]] void fatal(std::string_view message) override;
