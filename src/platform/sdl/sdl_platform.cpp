@@ -68,6 +68,8 @@ SdlPlatform::SdlPlatform() {
     start_ns_ = monotonic_ns();
     tighten_timer_slack();
     open_display();
+    gamepads_.start();
+    virtual_pad_.open_from_environment();
     build_font_atlas();
     open_audio();
     SDL_StartTextInput();
@@ -145,6 +147,8 @@ void SdlPlatform::shut_down() {
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    virtual_pad_.close();
+    gamepads_.stop();
     SDL_Quit();
 }
 

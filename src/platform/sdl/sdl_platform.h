@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/sdl/gamepad.h"
+#include "platform/sdl/virtual_pad.h"
 
 namespace tervik {
 
@@ -130,6 +132,8 @@ private:
     std::array<bool, k_bound_keys> swallowed_{};
     std::deque<std::int32_t> typed_;
     bool focus_lost_ = false;
+    Gamepads gamepads_;
+    VirtualPad virtual_pad_;
 
     bool audio_open_ = false;
     int reserved_channels_ = 0;
