@@ -38,75 +38,96 @@ e2e_wait_for "a new game with its start pattern" 10 e2e_start_pattern
 landed() { [ "$(e2e_ring 2)" != "........" ] && e2e_text_line_at 85 492 10; }
 e2e_wait_for "the first stone landing on ring 2, 10 points (the game was not paused)" 20 landed
 
-# Turns are measured as in play.sh: the one stone on ring 2 marks the stacks, and ring 1's start
-# pattern turns with it. A held press may turn once or twice (the 200 ms tick).
+# Turns are read from rings 1 and 2 at rest: ring 1 holds the start pattern, ring 2 the stones
+# landed so far, which tell turns of four arms apart. More stones may land while a check runs,
+# so a turn by k arms is any k under which every earlier stone is found again, turned.
 rotated() { echo "${1:8-$2}${1:0:8-$2}"; }
-marker_arm() {
-    local ring=$1
-    [ "$(tr -d . <<<"$ring" | wc -c)" = 2 ] || return 1
-    ring=${ring%%[!.]*}
-    echo $((${#ring} + 1))
-}
 settled() {
     ring1=$(e2e_ring 1)
     ring2=$(e2e_ring 2)
-    [[ $ring1 =~ ^[BGRY]{8}$ ]] && [[ $ring2 =~ ^[.BGRY]{8}$ ]] && marker_arm "$ring2" >/dev/null
+    [[ $ring1 =~ ^[BGRY]{8}$ ]] && [[ $ring2 =~ ^[.BGRY]{8}$ ]] && [[ $ring2 =~ [BGRY] ]]
 }
-# turn DESCRIPTION "STEPS" COMMAND...: COMMAND presses; STEPS are the turns it may make.
+# kept OLD NEW: every stone of the ring OLD lies at the same place in NEW.
+kept() {
+    local i
+    for i in 0 1 2 3 4 5 6 7; do
+        [ "${1:i:1}" = . ] || [ "${1:i:1}" = "${2:i:1}" ] || return 1
+    done
+}
+# turns_since RING1 RING2: the turns (0 to 7) that lead from those rings to the ones at rest now.
+turns_since() {
+    local k
+    for k in 0 1 2 3 4 5 6 7; do
+        if kept "$(rotated "$1" "$k")" "$ring1" && kept "$(rotated "$2" "$k")" "$ring2"; then
+            printf '%s ' "$k"
+        fi
+    done
+}
+# turn DESCRIPTION "STEPS" COMMAND...: COMMAND presses; STEPS are the turns it may make (a held
+# press may turn once or twice: it repeats with the 200 ms tick). A turn that a stone in flight
+# refuses is tried again.
 turn() {
-    local what=$1 steps=$2 before from to k
+    local what=$1 steps=$2 before1 before2 found k
     shift 2
     e2e_wait_for "the stacks at rest" 5 settled
-    before=$ring1
-    from=$(marker_arm "$ring2")
+    before1=$ring1
+    before2=$ring2
     for _ in 1 2 3; do
         "$@"
         local deadline=$((SECONDS + 2))
         while [ "$SECONDS" -lt "$deadline" ]; do
             e2e_shot
             settled || continue
-            to=$(marker_arm "$ring2")
-            [ "$to" = "$from" ] && continue
-            k=$(((to - from + 8) % 8))
-            [[ " $steps " == *" $k "* ]] || e2e_fail "$what turned the stacks by $k arms"
-            [ "$ring1" = "$(rotated "$before" "$k")" ] ||
-                e2e_fail "ring 1 did not turn with ring 2: $before became $ring1"
-            e2e_log "$what turned the stacks by $k arms"
-            return 0
+            found=$(turns_since "$before1" "$before2")
+            [ -z "$found" ] && e2e_fail "$what: the stacks changed beyond a turn: $before1 $before2 became $ring1 $ring2"
+            [[ " $found" == *" 0 "* ]] && continue
+            for k in $found; do
+                if [[ " $steps " == *" $k "* ]]; then
+                    e2e_log "$what turned the stacks by $k arms"
+                    return 0
+                fi
+            done
+            e2e_fail "$what turned the stacks by $found arms"
         done
     done
     e2e_fail "$what did not turn the stacks"
 }
+# unturned_for SECONDS: the stacks at rest stay where they are for that long.
+unturned_for() {
+    local before1 before2
+    e2e_wait_for "the stacks at rest" 5 settled
+    before1=$ring1
+    before2=$ring2
+    sleep "$1"
+    e2e_wait_for "the stacks at rest" 5 settled
+    [[ " $(turns_since "$before1" "$before2")" == *" 0 "* ]]
+}
+
 turn "D-pad right" "1 2" pad_press dpright
 e2e_keep_shot turned-right
 turn "the stick pushed left" "7 6" pad_stick leftx -30000
 # Inside the dead zone the stick does nothing.
-e2e_wait_for "the stacks at rest" 5 settled
-resting=$ring2
 pad "leftx 12000"
-sleep 0.6
+unturned_for 0.6 || e2e_fail "a stick inside its dead zone turned the stacks"
 pad "leftx 0"
-e2e_wait_for "the stacks at rest" 5 settled
-[ "$ring2" = "$resting" ] || e2e_fail "a stick inside its dead zone turned the stacks"
+e2e_log "seen: the stick inside its dead zone did nothing"
 
-# Pulled out with the D-pad held: the press turns the stacks once or twice (or is refused by a
-# stone in flight), and then nothing may stay held.
+# Pulled out with the D-pad held: the press turns the stacks once or twice (or a stone in flight
+# refuses it), and then nothing may stay held.
 e2e_wait_for "the stacks at rest" 5 settled
-from=$(marker_arm "$ring2")
+before1=$ring1
+before2=$ring2
 pad "dpleft 1"
 sleep 0.15
 pad unplug
 sleep 1
 e2e_wait_for "the stacks at rest" 5 settled
-k=$((($(marker_arm "$ring2") - from + 8) % 8))
-[[ " 0 7 6 " == *" $k "* ]] || e2e_fail "the pad pulled out with Left held turned the stacks by $k arms"
-resting=$ring2
-sleep 0.6
-e2e_wait_for "the stacks at rest" 5 settled
-[ "$ring2" = "$resting" ] || e2e_fail "a pulled-out pad's held button kept turning the stacks"
+found=$(turns_since "$before1" "$before2")
+[[ " $found" =~ \ [076]\  ]] || e2e_fail "the pad pulled out with Left held turned the stacks by $found arms"
+unturned_for 0.6 || e2e_fail "a pulled-out pad's held button kept turning the stacks"
+e2e_game_running || e2e_fail "the game ended when the pad was pulled out"
 e2e_log "seen: the pulled-out pad left nothing held"
 pad plug
-
 fresh_stone() {
     field=$(e2e_field)
     [ "$(e2e_count_stones "$field" 11 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 10)" = 0 ]
