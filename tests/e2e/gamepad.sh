@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A game played with a gamepad: A ends the title, Start starts a game without pausing it, the
 # D-pad and the stick turn the stacks, A drops, the pad is pulled out and plugged in again mid
-# game, Start pauses and continues, B pauses. The pad is the game's test pad, fed through a FIFO:
+# game, Start pauses and continues, B pauses; then a new game is dropped to its end with A held
+# and a name typed on the keyboard is confirmed with Start. The pad is the game's test pad, fed through a FIFO:
 # a pad made by this script would be invisible to the game, and there is no uinput here.
 # Usage: gamepad.sh GAME SOURCE_DIR DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup gamepad "$1" "$2" 800 600 "$3"
-e2e_install_table_of 2000000000
+# From a table of zeros any score qualifies, so the last game ends in the name entry.
+e2e_install_table_of 0
+cp "$E2E_WORK/high.dat" "$E2E_WORK/table-before"
 
 pad_fifo="$E2E_WORK/pad"
 mkfifo "$pad_fifo"
@@ -128,18 +131,35 @@ unturned_for 0.6 || e2e_fail "a pulled-out pad's held button kept turning the st
 e2e_game_running || e2e_fail "the game ended when the pad was pulled out"
 e2e_log "seen: the pulled-out pad left nothing held"
 pad plug
-fresh_stone() {
-    field=$(e2e_field)
-    [ "$(e2e_count_stones "$field" 11 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 10)" = 0 ]
+# A drops the stone in flight at once. Seen on ring 10 or 11 above stacks of at most three, a
+# falling stone reaches the top of a stack by itself only after five fall steps or more, one a
+# second at level 0; stacks that grow within 3.5 s of that look have seen the drop. On a machine
+# too busy to look again in time, the next stone is tried.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Stones standing on ring 1 and upwards without a gap, on all arms together.
+stacked() {
+    awk '{ n = 0; for (a = 1; a <= 8; a++) for (r = 1; r <= 8; r++) { if (substr($r, a, 1) == ".") break; n++ } print n }' <<<"$1"
 }
-e2e_wait_for "a fresh stone on ring 11" 15 fresh_stone
-before=$(e2e_count_stones "$field" 1 8)
-pad_press a
-sleep 0.4
-e2e_shot
-field=$(e2e_field)
-[ "$(e2e_count_stones "$field" 1 8)" != "$before" ] ||
-    e2e_fail "A did not drop the stone onto the stacks: $field"
+fresh_stone() {
+    seen_ms=$(now_ms)
+    field=$(e2e_field)
+    [ "$(e2e_count_stones "$field" 10 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 9)" = 0 ] &&
+        [ "$(e2e_count_stones "$field" 4 8)" = 0 ]
+}
+grown() { [ "$(stacked "$(e2e_field)")" -gt "$stacked_before" ]; }
+dropped=""
+for _ in 1 2 3 4; do
+    e2e_wait_for "a stone in flight on ring 10 or 11, stacks of three at most" 20 fresh_stone
+    stacked_before=$(stacked "$field")
+    pad_press a
+    e2e_wait_for "the stacks growing" 15 grown
+    if [ $(($(now_ms) - seen_ms)) -lt 3500 ]; then
+        dropped=1
+        break
+    fi
+    e2e_log "the stacks grew, but too late to tell a drop from a fall"
+done
+[ -n "$dropped" ] || e2e_fail "no drop seen in four tries: A does not drop, or the machine is too busy"
 e2e_log "seen: A dropped the stone onto the stacks"
 e2e_keep_shot dropped
 
@@ -156,3 +176,27 @@ pad_press b
 e2e_wait_for "the pause menu after B" 10 e2e_menu_with 1 paused
 pad_press dpdown
 e2e_wait_for "the cursor moved down by the D-pad" 5 e2e_menu_with 2 paused
+
+# A new game from the pause menu, played to its end with A held: a press held on from play onto
+# the game-over page stays a drop and does not leave the page.
+pad_press a
+e2e_wait_for "a new game with its start pattern" 10 e2e_start_pattern
+pad "a 1"
+e2e_wait_for "the game-over page" 150 e2e_game_over_page
+sleep 0.5
+e2e_shot
+e2e_game_over_page || e2e_fail "A held on from play left the game-over page"
+pad "a 0"
+# The pad reports states, not presses: a release and a press within one frame would be no change.
+sleep 0.3
+pad_press a
+prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
+e2e_wait_for "the name entry after A" 5 e2e_text_line_at 300 250 "$prompt"
+e2e_type "Pad"
+e2e_wait_for "the typed name" 5 e2e_text_line_at 300 300 "Pad"
+pad_press start
+wait_written() { ! cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/table-before"; }
+e2e_wait_for "high.dat rewritten" 5 wait_written
+[ "$(sed -n 20p "$E2E_WORK/high.dat")" = $'Pad\r' ] ||
+    e2e_fail "the name confirmed with Start is not 'Pad': $(sed -n 20p "$E2E_WORK/high.dat" | od -c)"
+e2e_log "seen: Start confirmed the name"
