@@ -68,7 +68,8 @@ void VirtualPad::unplug() {
 void VirtualPad::feed() {
     if (fd_ < 0) return;
     char buffer[256];
-    for (;;) {
+    // A bounded helping per call: a writer that never stops must not keep the game from its frame.
+    for (int reads = 0; reads < 16; ++reads) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0) break;  // nothing more for now, or no writer yet
         pending_.append(buffer, static_cast<std::size_t>(got));
