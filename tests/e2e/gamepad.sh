@@ -2,8 +2,9 @@
 # A game played with a gamepad: A ends the title, Start starts a game without pausing it, the
 # D-pad and the stick turn the stacks, A drops, the pad is pulled out and plugged in again mid
 # game, Start pauses and continues, B pauses; then a new game is dropped to its end with A held
-# and a name typed on the keyboard is confirmed with Start. The pad is the game's test pad, fed through a FIFO:
-# a pad made by this script would be invisible to the game, and there is no uinput here.
+# and a name typed on the keyboard is confirmed with Start. The pad is the game's test pad, fed
+# through a FIFO: a pad made by this script would be invisible to the game, and there is no
+# uinput here.
 # Usage: gamepad.sh GAME SOURCE_DIR DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup gamepad "$1" "$2" 800 600 "$3"
@@ -19,16 +20,16 @@ export TERVIK_TEST_VIRTUAL_PAD="$pad_fifo"
 e2e_start_game dummy
 
 pad() { printf '%s\n' "$@" >&3; }
-# Held for a few frames in one go, like e2e_press: the game reads held states once a frame.
+# Held for 150 ms of the game's own clock (a script woken late on a busy machine would hold
+# longer): a few frames, since the game reads held states once a frame. The wait after it lets
+# the release come before anything else is sent.
 pad_press() {
-    pad "$1 1"
-    sleep 0.15
-    pad "$1 0"
+    pad "$1 1 150"
+    sleep 0.3
 }
 pad_stick() {
-    pad "$1 $2"
-    sleep 0.15
-    pad "$1 0"
+    pad "$1 $2 150"
+    sleep 0.3
 }
 
 e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
@@ -40,6 +41,75 @@ e2e_wait_for "a new game with its start pattern" 10 e2e_start_pattern
 # A paused game would land no stone.
 landed() { [ "$(e2e_ring 2)" != "........" ] && e2e_text_line_at 85 492 10; }
 e2e_wait_for "the first stone landing on ring 2, 10 points (the game was not paused)" 20 landed
+
+# A drops the stone in flight at once. A screenshot is taken, A pressed and more screenshots
+# taken at once, with nothing slow in between, so that a busy machine still looks in time; they
+# are read afterwards. In the first one the stone flies STEPS fall steps above the stack it would
+# land on; it could get there by itself only after STEPS - 1 seconds (one step a second at level
+# 0, the first perhaps at once), so stacks that have grown in a screenshot taken well before that
+# have seen the drop. If that cannot be told, the next stone is tried.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The letters of rings FROM to TO of the current screenshot, like e2e_field.
+rings() {
+    local slots="" r
+    for r in $(seq "$1" "$2"); do slots+="$(e2e_ring_slots "$r")"; done
+    # shellcheck disable=SC2086
+    e2e_slot_letters $slots |
+        awk -v n=$(($2 - $1 + 1)) '{ for (r = 0; r < n; r++) printf "%s%s", (r ? " " : ""), substr($0, 8 * r + 1, 8); printf "\n" }'
+}
+# Of a field of rings 1 to 11: "STACKED STEPS", the stones standing on ring 1 and upwards without
+# a gap on all arms together, and the fall steps of the one stone in flight above its stack (0
+# unless exactly one stone is in flight).
+stacks_and_flight() {
+    awk '{
+        n = 0; flying = 0; steps = 0
+        for (a = 1; a <= 8; a++) {
+            h = 0
+            while (h < 11 && substr($(h + 1), a, 1) != ".") h++
+            n += h
+            for (r = h + 2; r <= 11; r++) if (substr($r, a, 1) != ".") { flying++; steps = r - h - 1 }
+        }
+        print n, (flying == 1 ? steps : 0)
+    }' <<<"$1"
+}
+in_flight_outside() { [ "$(e2e_count_stones "$(rings 9 11)" 1 3)" -ge 1 ]; }
+dropped=""
+for try in 1 2 3 4 5; do
+    e2e_wait_for "a stone in flight on rings 9 to 11" 20 in_flight_outside
+    pressed_ms=$(now_ms)
+    import -window root "$E2E_WORK/before-$try.ppm" 2>/dev/null || e2e_fail "screenshot failed"
+    pad "a 1 150"
+    after=()
+    for k in $(seq 12); do
+        import -window root "$E2E_WORK/after-$try-$k.ppm" 2>/dev/null || e2e_fail "screenshot failed"
+        after+=("$(now_ms):$E2E_WORK/after-$try-$k.ppm")
+        [ $(($(now_ms) - pressed_ms)) -gt 4000 ] && break
+        sleep 0.1
+    done
+    E2E_SHOT="$E2E_WORK/before-$try.ppm"
+    read -r stacked_before steps < <(stacks_and_flight "$(rings 1 11)")
+    limit=$(((steps - 1) * 1000 - 300))
+    if [ "$steps" -ge 3 ]; then
+        for shot in "${after[@]}"; do
+            [ $((${shot%%:*} - pressed_ms)) -lt "$limit" ] || break
+            E2E_SHOT=${shot#*:}
+            read -r stacked _ < <(stacks_and_flight "$(rings 1 11)")
+            if [ "$stacked" -gt "$stacked_before" ]; then
+                dropped=$((${shot%%:*} - pressed_ms))
+                break 2
+            fi
+        done
+        e2e_log "no grown stacks within $limit ms of the press (${#after[@]} screenshots)"
+    else
+        e2e_log "the stone was too close to its stack to tell a drop from a fall"
+    fi
+    e2e_shot
+    sleep 1
+done
+[ -n "$dropped" ] || e2e_fail "no drop seen in five tries: A does not drop, or the machine is too busy"
+e2e_log "seen: A dropped the stone onto the stacks, the stacks grown $dropped ms after the press"
+rm -f "$E2E_WORK"/before-*.ppm "$E2E_WORK"/after-*.ppm
+e2e_shot
 
 # Turns are read from rings 1 and 2 at rest: ring 1 holds the start pattern, ring 2 the stones
 # landed so far, which tell turns of four arms apart. More stones may land while a check runs,
@@ -131,36 +201,6 @@ unturned_for 0.6 || e2e_fail "a pulled-out pad's held button kept turning the st
 e2e_game_running || e2e_fail "the game ended when the pad was pulled out"
 e2e_log "seen: the pulled-out pad left nothing held"
 pad plug
-# A drops the stone in flight at once. Seen on ring 10 or 11 above stacks of at most three, a
-# falling stone reaches the top of a stack by itself only after five fall steps or more, one a
-# second at level 0; stacks that grow within 3.5 s of that look have seen the drop. On a machine
-# too busy to look again in time, the next stone is tried.
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Stones standing on ring 1 and upwards without a gap, on all arms together.
-stacked() {
-    awk '{ n = 0; for (a = 1; a <= 8; a++) for (r = 1; r <= 8; r++) { if (substr($r, a, 1) == ".") break; n++ } print n }' <<<"$1"
-}
-fresh_stone() {
-    seen_ms=$(now_ms)
-    field=$(e2e_field)
-    [ "$(e2e_count_stones "$field" 10 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 9)" = 0 ] &&
-        [ "$(e2e_count_stones "$field" 4 8)" = 0 ]
-}
-grown() { [ "$(stacked "$(e2e_field)")" -gt "$stacked_before" ]; }
-dropped=""
-for _ in 1 2 3 4; do
-    e2e_wait_for "a stone in flight on ring 10 or 11, stacks of three at most" 20 fresh_stone
-    stacked_before=$(stacked "$field")
-    pad_press a
-    e2e_wait_for "the stacks growing" 15 grown
-    if [ $(($(now_ms) - seen_ms)) -lt 3500 ]; then
-        dropped=1
-        break
-    fi
-    e2e_log "the stacks grew, but too late to tell a drop from a fall"
-done
-[ -n "$dropped" ] || e2e_fail "no drop seen in four tries: A does not drop, or the machine is too busy"
-e2e_log "seen: A dropped the stone onto the stacks"
 e2e_keep_shot dropped
 
 pad_press start

@@ -285,7 +285,7 @@ TEST_F(SdlPads, TestPadTakesOnlyAFifoAndWellFormedLines) {
     FILE* writer = std::fopen(fifo.c_str(), "w");
     ASSERT_NE(writer, nullptr);
     // Malformed lines first: none of them may press anything.
-    std::fputs("a 2\nbogus 1\na 1x\nleftx 40000\nleftx\n a 1\nstart 1", writer);
+    std::fputs("a 2\nbogus 1\na 1x\nleftx 40000\nleftx\n a 1\na 1 -5\na 1 x\nstart 1", writer);
     std::fflush(writer);
     pad.feed();
     EXPECT_EQ(pump(), 0);
@@ -296,6 +296,17 @@ TEST_F(SdlPads, TestPadTakesOnlyAFifoAndWellFormedLines) {
     EXPECT_EQ(pump(), 2);
     EXPECT_TRUE(gamepads.holds(key::enter));
     EXPECT_TRUE(gamepads.holds(key::left));
+
+    // A timed press lets go by itself.
+    std::fputs("b 1 50\n", writer);
+    std::fflush(writer);
+    pad.feed();
+    pump();
+    EXPECT_TRUE(gamepads.holds(key::escape));
+    SDL_Delay(80);
+    pad.feed();
+    pump();
+    EXPECT_FALSE(gamepads.holds(key::escape));
 
     std::fputs("unplug\n", writer);
     std::fflush(writer);

@@ -6,14 +6,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervik {
 
 // TERVIK_TEST_VIRTUAL_PAD names a FIFO. Each line written to it is one of
-//   plug | unplug | BUTTON 0|1 | AXIS VALUE
-// with SDL's names for buttons and axes ("a", "start", "dpleft", "leftx" ...). The pad starts
-// plugged in. Anything else is ignored: the FIFO can set a pad's buttons and nothing more, and a
-// path that is not a FIFO is refused.
+//   plug | unplug | BUTTON 0|1 [MS] | AXIS VALUE [MS]
+// with SDL's names for buttons and axes ("a", "start", "dpleft", "leftx" ...); with MS the
+// button or axis goes back to 0 after that many milliseconds. The pad starts plugged in. Anything
+// else is ignored: the FIFO can set a pad's buttons and nothing more, and a path that is not a FIFO
+// is refused.
 class VirtualPad {
 public:
     VirtualPad() = default;
@@ -33,6 +35,14 @@ public:
 private:
     void plug();
     void unplug();
+    void release_due();
+
+    struct Setting {
+        bool is_axis;
+        int id;
+        Uint64 due;
+    };
+    std::vector<Setting> timed_;
 
     int fd_ = -1;
     std::string pending_;
