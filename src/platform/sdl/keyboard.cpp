@@ -70,6 +70,7 @@ void decode_utf8(const char* text, std::deque<std::int32_t>& out) {
 void SdlPlatform::pump_events() {
     // One pump and then draining the queue: SDL_PollEvent would ask the X server again for
     // every event.
+    virtual_pad_.feed();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -103,6 +104,7 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
                 focus_lost_ = true;
                 // Keys let go elsewhere send us no release: do not leave them held.
                 held_.fill(false);
+                gamepads_.forget_presses();
             }
             return false;
         case SDL_RENDER_TARGETS_RESET:
@@ -117,6 +119,16 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             decode_utf8(event.text.text, typed_);
             return false;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: {
+            const PadChange change = gamepads_.handle_event(event);
+            // The name entry reads its Enter as a typed character, as the keyboard gives it.
+            if (change.enter) typed_.push_back(key::enter);
+            return change.pressed;
+        }
         default:
             return false;
     }
@@ -172,6 +184,8 @@ void SdlPlatform::toggle_full_screen() {
 
 bool SdlPlatform::key_down(int code) {
     pump_events();
+    // Asked first and always, so a two-key button learns which key the game took it for.
+    if (gamepads_.holds(code)) return true;
     for (std::size_t i = 0; i < k_bindings.size(); ++i) {
         if (k_bindings[i].code == code && held_[i]) return true;
     }
@@ -190,13 +204,18 @@ void SdlPlatform::flush_keys() {
     pump_events();
     typed_.clear();
     held_.fill(false);
+    gamepads_.forget_presses();
 }
 
 void SdlPlatform::wait_key() {
     flush_keys();
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEvent(&event) == 0) {
+        // The test pad's FIFO is no SDL event source: look at it now and then.
+        if (virtual_pad_.active()) {
+            virtual_pad_.feed();
+            if (SDL_WaitEventTimeout(&event, 20) == 0) continue;
+        } else if (SDL_WaitEvent(&event) == 0) {
             fatal(std::string("waiting for a key failed: ") + SDL_GetError());
         }
         if (handle_event(event)) return;

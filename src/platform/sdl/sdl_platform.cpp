@@ -83,6 +83,8 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     tighten_timer_slack();
     open_display();
     treat_hangup_as_quit();
+    gamepads_.start();
+    virtual_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");
     open_audio();
@@ -202,6 +204,8 @@ void SdlPlatform::shut_down() {
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    virtual_pad_.close();
+    gamepads_.stop();
     SDL_Quit();
 }
 

@@ -17,7 +17,9 @@
 
 #include "core/platform.h"
 #include "platform/sdl/frame_record.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/picture_decode.h"
+#include "platform/sdl/virtual_pad.h"
 
 namespace tervik {
 
@@ -150,6 +152,8 @@ private:
     std::array<bool, k_bound_keys> swallowed_{};
     std::deque<std::int32_t> typed_;
     bool focus_lost_ = false;
+    Gamepads gamepads_;
+    VirtualPad virtual_pad_;
 
     bool audio_open_ = false;
     int reserved_channels_ = 0;
