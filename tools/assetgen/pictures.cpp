@@ -16,25 +16,23 @@ constexpr float kUnit = 25.f;  // stones are designed on a 25 x 25 grid and scal
 Rgb lighten(Rgb c, float k) { return mix(c, grey(1.f), k); }
 
 // Shading of a bevelled square at (u, v) in stone units. `face` is the colour of the flat top.
+// The stones turn with the octagon, so the light comes from the viewer: every facet of the bevel
+// is shaded alike and the highlight sits in the middle, and a stone reads the same on every arm.
 Rgb bevel_shade(Rgb face, float u, float v, float bevel = 3.2f) {
     float dl = u, dt = v, dr = kUnit - u, db = kUnit - v;
     float m = std::min(std::min(dl, dr), std::min(dt, db));
     Rgb c;
     if (m < bevel) {
-        // Facets of the bevel: top lit, left half-lit, right and bottom in shade.
-        if (m == dt) c = lighten(face, 0.50f);
-        else if (m == dl) c = lighten(face, 0.28f);
-        else if (m == dr) c = face * 0.70f;
-        else c = face * 0.52f;
-        // A thin darker lip at the outer edge so neighbouring stones stay apart.
-        if (m < 0.8f) c = c * 0.72f;
+        // The bevel rises from a dark lip to a lit crest where it meets the face.
+        float t = m / bevel;
+        c = mix(face * 0.55f, lighten(face, 0.30f), t * t);
+        if (m < 0.8f) c = c * 0.75f;  // neighbouring stones stay apart
     } else {
-        // The face: slightly domed, brighter towards the upper left, with a soft gloss.
-        float g = 1.06f - 0.12f * ((u + v) / (2 * kUnit));
-        c = face * g;
-        float hx = u - 9.f, hy = v - 8.f;
-        float gloss = std::exp(-(hx * hx * 0.05f + hy * hy * 0.09f));
-        c = lighten(c, 0.22f * gloss);
+        // The face: a shallow dome, brightest in the middle, with a soft round gloss.
+        float dx = u - 12.5f, dy = v - 12.5f;
+        float r2 = (dx * dx + dy * dy) / (9.3f * 9.3f);
+        c = face * (1.02f - 0.10f * r2);
+        c = lighten(c, 0.16f * std::exp(-r2 * 3.f));
     }
     return c;
 }
@@ -42,8 +40,103 @@ Rgb bevel_shade(Rgb face, float u, float v, float bevel = 3.2f) {
 // Keeps stones clearly apart from the see-through black: nothing darker than a dim grey.
 Rgb lift(Rgb c) {
     float mx = std::max(c.r, std::max(c.g, c.b));
-    const float floor = 0.20f;
+    const float floor = 0.16f;
     if (mx < floor) c = c + grey(floor - mx);
+    return c;
+}
+
+// Box distance (negative inside) for half sizes bx, by.
+float box_sd(float x, float y, float bx, float by) {
+    float qx = std::fabs(x) - bx, qy = std::fabs(y) - by;
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f);
+}
+
+// The symbols of the colour stones, as distances (negative inside) around the stone's centre,
+// y pointing down. None of them turns into another when the octagon turns by 45 degrees (so
+// there is a square but no diamond, a plus but no cross).
+float symbol_sd(int code, float x, float y) {
+    switch (code) {
+        case 1:  // blue: disc
+            return std::sqrt(x * x + y * y) - 5.4f;
+        case 2: {  // green: triangle, point up
+            const float k = std::sqrt(3.f), r = 6.6f;
+            float px = std::fabs(x) - r, py = -(y - 0.9f) + r / k;
+            if (px + k * py > 0) {
+                float nx = (px - k * py) * 0.5f, ny = (-k * px - py) * 0.5f;
+                px = nx;
+                py = ny;
+            }
+            px -= std::clamp(px, -2.f * r, 0.f);
+            return -std::sqrt(px * px + py * py) * (py < 0 ? -1.f : 1.f);
+        }
+        case 3: {  // red: heart
+            const float s = 12.4f;
+            float px = std::fabs(x) / s, py = (6.4f - y) / s;
+            float d;
+            if (py + px > 1.f) {
+                float ax = px - 0.25f, ay = py - 0.75f;
+                d = std::sqrt(ax * ax + ay * ay) - std::sqrt(2.f) / 4.f;
+            } else {
+                float ax = px, ay = py - 1.f;
+                float h = 0.5f * std::max(px + py, 0.f);
+                float bx = px - h, by = py - h;
+                d = std::sqrt(std::min(ax * ax + ay * ay, bx * bx + by * by)) *
+                    (px - py < 0 ? -1.f : 1.f);
+            }
+            return d * s;
+        }
+        case 4: {  // yellow: crescent
+            float outer = std::sqrt(x * x + y * y) - 6.2f;
+            float cx = x - 3.4f, cy = y + 1.6f;
+            float bite = 5.0f - std::sqrt(cx * cx + cy * cy);
+            return std::max(outer, bite);
+        }
+        case 5: {  // white: ring
+            float r = std::sqrt(x * x + y * y);
+            return std::fabs(r - 4.6f) - 1.7f;
+        }
+        case 6:  // blue-green: plus
+            return std::min(box_sd(x, y, 6.2f, 1.9f), box_sd(x, y, 1.9f, 6.2f));
+        case 7: {  // purple: five-pointed star, point up
+            const float k1x = 0.809016994f, k1y = -0.587785252f, r = 7.0f, rf = 0.45f;
+            float px = std::fabs(x), py = -(y - 0.6f);
+            float d1 = std::max(k1x * px + k1y * py, 0.f);
+            px -= 2 * d1 * k1x;
+            py -= 2 * d1 * k1y;
+            float d2 = std::max(-k1x * px + k1y * py, 0.f);
+            px -= 2 * d2 * -k1x;
+            py -= 2 * d2 * k1y;
+            px = std::fabs(px);
+            py -= r;
+            float bax = rf * -k1y, bay = rf * k1x - 1.f;
+            float h = std::clamp((px * bax + py * bay) / (bax * bax + bay * bay), 0.f, r);
+            float ex = px - bax * h, ey = py - bay * h;
+            return std::sqrt(ex * ex + ey * ey) * ((py * bax - px * bay) < 0 ? -1.f : 1.f);
+        }
+        case 8:  // orange: square
+            return box_sd(x, y, 4.6f, 4.6f);
+        default:  // black: bar
+            return box_sd(x, y, 6.4f, 2.1f);
+    }
+}
+
+float luminance(Rgb c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// A colour stone: the bevelled face with its symbol pressed in. Light faces get a dark symbol
+// and dark faces a light one, each with a thin edge of the other tone, so the symbol stays
+// readable on every colour and under every kind of colour blindness.
+Rgb colour_stone_shade(int code, float u, float v) {
+    Rgb face = stone_colour(code);
+    Rgb c = bevel_shade(face, u, v);
+    float d = symbol_sd(code, u - 12.5f, v - 12.5f);
+    bool light = luminance(face) > 0.28f;
+    Rgb ink = light ? face * 0.28f : lighten(face, 0.82f);
+    Rgb edge = light ? lighten(face, 0.55f) : face * 0.45f;
+    if (d < 0) return mix(ink, mix(ink, edge, 0.35f), smoothstep(-1.2f, 0.f, d));
+    if (d < 1.0f) return mix(edge, c, smoothstep(0.3f, 1.0f, d));
     return c;
 }
 
@@ -172,24 +265,119 @@ Image rainbow_stone() {
     });
 }
 
-// Pale flash card; with a scorched black hole of radius `blot` (0: none).
+// Distance of (u, v) from the square's outer edge, in stone units.
+float edge_distance(float u, float v) {
+    return std::min(std::min(u, kUnit - u), std::min(v, kUnit - v));
+}
+
+// The flash that marks a cleared cell: white hot in the middle, glowing warm towards the rim,
+// with a faint star of rays, so it never reads as the white stone.
+Image flash_frame() {
+    return render(25, 25, 8, [](float u, float v) {
+        Rgb c = mix(rgb255(255, 190, 84), rgb255(255, 253, 246),
+                    smoothstep(0.f, 3.4f, edge_distance(u, v)));
+        float dx = u - 12.5f, dy = v - 12.5f, r = std::sqrt(dx * dx + dy * dy),
+              a = std::atan2(dy, dx);
+        float rays = std::pow(std::fabs(std::cos(2.f * a)), 10.f) * std::exp(-r * 0.05f);
+        return mix(c, grey(1.f), 0.6f * rays);
+    });
+}
+
+// A burst frame: the pale, glowing card with a ragged hole of radius about `blot`, whose edge
+// glows white-hot and orange. A pixel is either all hole (exact black) or all card, never a
+// dark mix of both, so the hole's outline stays clean where it shows the field behind.
 Image burst_frame(float blot, uint32_t seed) {
-    return render(25, 25, 8, [&](float u, float v) {
-        Rgb pale = blot > 0 ? rgb255(244, 238, 214) : rgb255(252, 253, 250);
-        float m = std::min(std::min(u, 25 - u), std::min(v, 25 - v));
-        Rgb c = mix(pale * (blot > 0 ? 0.86f : 0.93f), pale, smoothstep(0.f, 3.f, m));
-        if (blot <= 0) return c;
+    auto card = [&](float u, float v, bool& hole) {
         float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy);
         float a = std::atan2(dy, dx);
-        // Splash outline: lumpy circle with a few sharp spikes.
-        float lumps = 0.16f * noise2(std::cos(a) * 1.6f + 3.f, std::sin(a) * 1.6f, seed) +
-                      0.10f * std::pow(std::fabs(std::sin(a * 3.5f + seed)), 12.f);
-        float r = blot * (1.f + lumps);
-        if (d < r) return Rgb{};
-        // Scorch that darkens the card towards the hole.
-        float s = smoothstep(r + 3.0f, r, d);
-        return mix(c, rgb255(70, 42, 20), s * 0.9f);
-    });
+        float rag = 0.20f * noise2(std::cos(a) * 2.2f + 3.f, std::sin(a) * 2.2f, seed) +
+                    0.16f * std::pow(std::fabs(std::sin(a * 4.5f + float(seed))), 8.f);
+        float edge = d - blot * (1.f + rag);
+        hole = edge < 0;
+        Rgb c = mix(rgb255(255, 204, 120), rgb255(252, 246, 230),
+                    smoothstep(0.f, 3.f, edge_distance(u, v)));
+        c = mix(c, rgb255(255, 142, 28), std::exp(-edge / 1.8f) * 0.85f);
+        return mix(c, rgb255(255, 238, 170), std::exp(-edge / 0.5f));
+    };
+    Image img(25, 25);
+    const int ss = 8;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) {
+            Rgb sum;
+            int holes = 0;
+            for (int j = 0; j < ss; ++j)
+                for (int i = 0; i < ss; ++i) {
+                    bool hole;
+                    Rgb c = card(x + (i + 0.5f) / ss, y + (j + 0.5f) / ss, hole);
+                    if (hole)
+                        ++holes;
+                    else
+                        sum = sum + c;
+                }
+            img.at(x, y) = 2 * holes >= ss * ss ? Rgb{} : sum * (1.f / float(ss * ss - holes));
+        }
+    return img;
+}
+
+// Writes a picture whose exact-black pixels are holes. JPEG rounding lets some of them come
+// back as 1 or 2, which the game would draw as a dark crust round the hole. So, block by
+// 8 x 8 coding block, the lit pixels are nudged by a level or two (invisible on a bright
+// card) until every hole pixel of the block decodes to exact black again.
+void save_holed_jpeg(Image img, const std::string& path, int quality) {
+    for (Rgb& p : img.px)
+        p = rgb255(int(std::lround(clamp01(p.r) * 255)), int(std::lround(clamp01(p.g) * 255)),
+                   int(std::lround(clamp01(p.b) * 255)));
+    std::vector<bool> hole(img.px.size());
+    for (size_t i = 0; i < hole.size(); ++i)
+        hole[i] = img.px[i].r == 0 && img.px[i].g == 0 && img.px[i].b == 0;
+    Rng rng(4242);
+    Image seen = decode_jpeg(encode_jpeg(img, quality));
+    int unclean = 0;
+    for (int by = 0; by < img.h; by += 8)
+        for (int bx = 0; bx < img.w; bx += 8) {
+            std::vector<int> lit;
+            auto stray = [&](const Image& dec) {
+                int sum = 0;
+                for (int y = by; y < std::min(by + 8, img.h); ++y)
+                    for (int x = bx; x < std::min(bx + 8, img.w); ++x)
+                        if (hole[size_t(y) * img.w + x]) {
+                            const Rgb& p = dec.at(x, y);
+                            sum += int(std::lround(255 * std::max(p.r, std::max(p.g, p.b))));
+                        }
+                return sum;
+            };
+            for (int y = by; y < std::min(by + 8, img.h); ++y)
+                for (int x = bx; x < std::min(bx + 8, img.w); ++x)
+                    if (!hole[size_t(y) * img.w + x]) lit.push_back(y * img.w + x);
+            int bad = stray(seen);
+            for (int trial = 0; bad > 0 && !lit.empty() && trial < 20000; ++trial) {
+                Image next = img;
+                // Blocks with only a few lit pixels need larger nudges to find a clean rounding.
+                const int steps[] = {2, 5, 10};
+                int step = steps[(trial / 2000) % 3];
+                for (int k = rng.irange(1, 3); k > 0; --k) {
+                    Rgb& p = next.px[size_t(lit[size_t(rng.irange(0, int(lit.size()) - 1))])];
+                    float* ch = rng.irange(0, 2) == 0 ? &p.r : rng.irange(0, 1) ? &p.g : &p.b;
+                    *ch =
+                        std::clamp(*ch + float(rng.irange(-step, step)) / 255.f, 40.f / 255.f, 1.f);
+                }
+                Image dec = decode_jpeg(encode_jpeg(next, quality));
+                int b = stray(dec);
+                if (b <= bad) {
+                    img = next;
+                    seen = dec;
+                    bad = b;
+                }
+            }
+            // A corner with a mere sliver of card left: let the hole take the whole block.
+            if (bad > 0 && lit.size() <= 8) {
+                for (int i : lit) img.px[size_t(i)] = Rgb{};
+                bad = 0;
+            }
+            unclean += bad > 0;
+        }
+    if (unclean > 0) std::printf("  %s: %d blocks keep stray dark pixels\n", path.c_str(), unclean);
+    save_checked_jpeg(img, path, quality);
 }
 
 // Regular octagon with flat top, bottom and sides; distance to its outline (negative inside).
@@ -416,15 +604,26 @@ void make_logo(const std::string& dat) {
 
 Rgb stone_colour(int code) {
     switch (code) {
-    case 1: return rgb255(40, 92, 232);
-    case 2: return rgb255(46, 186, 62);
-    case 3: return rgb255(222, 38, 38);
-    case 4: return rgb255(246, 212, 36);
-    case 5: return rgb255(236, 238, 242);
-    case 6: return rgb255(22, 182, 186);
-    case 7: return rgb255(150, 62, 206);
-    case 8: return rgb255(250, 134, 22);
-    default: return rgb255(92, 96, 104);
+        // Picked so that every two faces stay well apart for normal sight and under simulated
+        // protanopia, deuteranopia and tritanopia: lightness carries what hue cannot.
+        case 1:
+            return rgb255(67, 113, 255);
+        case 2:
+            return rgb255(91, 203, 119);
+        case 3:
+            return rgb255(220, 37, 35);
+        case 4:
+            return rgb255(255, 228, 53);
+        case 5:
+            return rgb255(237, 237, 241);
+        case 6:
+            return rgb255(0, 128, 123);
+        case 7:
+            return rgb255(131, 4, 167);
+        case 8:
+            return rgb255(247, 133, 12);
+        default:
+            return rgb255(44, 44, 50);
     }
 }
 
@@ -478,11 +677,9 @@ void make_pictures(const std::string& dat) {
     save_png(octagon_picture(), path_of(dat, "mitte.png"));
     const char* names[] = {nullptr, "blue.jpg", "green.jpg", "red.jpg", "yellow.jpg", "white.jpg",
                            "bluegreen.jpg", "lila.jpg", "orange.jpg", "black.jpg"};
-    for (int code = 1; code <= 9; ++code) {
-        Rgb face = stone_colour(code);
-        save_jpeg(stone_from([&](float u, float v) { return bevel_shade(face, u, v); }), path_of(dat, names[code]),
-                  g_jpeg_quality_small);
-    }
+    for (int code = 1; code <= 9; ++code)
+        save_jpeg(stone_from([&](float u, float v) { return colour_stone_shade(code, u, v); }),
+                  path_of(dat, names[code]), g_jpeg_quality_small);
     save_jpeg(rainbow_stone(), path_of(dat, "bunt.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_upright(), path_of(dat, "dynamite1.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_lying(), path_of(dat, "dynamite2.jpg"), g_jpeg_quality_small);
@@ -491,12 +688,12 @@ void make_pictures(const std::string& dat) {
     save_jpeg(nomove_stone(), path_of(dat, "nomove.jpg"), g_jpeg_quality_small);
     save_jpeg(explode_stone(), path_of(dat, "explode.jpg"), g_jpeg_quality_small);
 
-    save_jpeg(burst_frame(0, 0), path_of(dat, "blink.jpg"), g_jpeg_quality_small);
+    save_jpeg(flash_frame(), path_of(dat, "blink.jpg"), g_jpeg_quality_small);
     const float blots[] = {3.2f, 6.4f, 10.0f, 14.2f};
     for (int i = 0; i < 4; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "anim%d.jpg", i + 1);
-        save_checked_jpeg(burst_frame(blots[i], 11u + i), path_of(dat, name), g_jpeg_quality_small);
+        save_holed_jpeg(burst_frame(blots[i], 11u + i), path_of(dat, name), g_jpeg_quality_small);
     }
 
     make_captions(dat);
