@@ -37,6 +37,11 @@ Rgb bevel_shade(Rgb face, float u, float v, float bevel = 3.2f) {
     return c;
 }
 
+// Distance of (u, v) from the square's outer edge, in stone units.
+float edge_distance(float u, float v) {
+    return std::min(std::min(u, kUnit - u), std::min(v, kUnit - v));
+}
+
 // Keeps stones clearly apart from the see-through black: nothing darker than a dim grey.
 Rgb lift(Rgb c) {
     float mx = std::max(c.r, std::max(c.g, c.b));
@@ -144,8 +149,13 @@ Image stone_from(const std::function<Rgb(float, float)>& f) {
     return render(25, 25, 8, [&](float x, float y) { return lift(f(x, y)); });
 }
 
-// Grey stone base for the special stones.
-Rgb base_grey(float u, float v) { return bevel_shade(rgb255(150, 153, 160), u, v); }
+// Base of a special stone: a dark backing of its own colour inside a bright rim of the same
+// hue, so that no special stone merges with the grey octagon and brackets.
+Rgb special_base(Rgb backing, Rgb rim, float u, float v) {
+    float dx = u - 12.5f, dy = v - 12.5f;
+    if (edge_distance(u, v) < 3.2f) return bevel_shade(rim, u, v);
+    return backing * (1.15f - 0.35f * (dx * dx + dy * dy) / 90.f);
+}
 
 float seg_dist(float px, float py, float ax, float ay, float bx, float by) {
     float vx = bx - ax, vy = by - ay, wx = px - ax, wy = py - ay;
@@ -184,76 +194,98 @@ Rgb fuse(Rgb under, float u, float v, const std::vector<std::pair<float, float>>
     return mix(under, rgb255(74, 58, 40), cover);
 }
 
+// The arm dynamite stands along its arm on navy, the ring dynamite lies across on amber.
 Image dynamite_upright() {
     return stone_from([](float u, float v) {
-        Rgb c = base_grey(u, v);
+        Rgb c = special_base(rgb255(18, 34, 86), rgb255(70, 124, 232), u, v);
         Rgb body;
-        if (dynamite_body((v - 7.5f) / 14.5f, (u - 12.5f) / 4.2f, body)) c = body;
-        c = fuse(c, u, v, {{12.5f, 7.5f}, {12.9f, 5.4f}, {14.6f, 4.2f}, {16.2f, 4.0f}});
-        return spark(c, u, v, 16.8f, 3.9f);
+        if (dynamite_body((v - 7.0f) / 15.0f, (u - 12.5f) / 5.0f, body)) c = body;
+        c = fuse(c, u, v, {{12.5f, 7.0f}, {12.9f, 5.2f}, {14.6f, 4.0f}, {16.2f, 3.8f}});
+        return spark(c, u, v, 16.8f, 3.8f);
     });
 }
 
 Image dynamite_lying() {
     return stone_from([](float u, float v) {
-        Rgb c = base_grey(u, v);
+        Rgb c = special_base(rgb255(86, 56, 6), rgb255(236, 176, 40), u, v);
         Rgb body;
-        if (dynamite_body((u - 3.5f) / 15.5f, (v - 13.5f) / 4.2f, body)) c = body;
-        c = fuse(c, u, v, {{19.0f, 13.5f}, {20.8f, 12.8f}, {21.6f, 10.8f}, {21.4f, 8.6f}});
-        return spark(c, u, v, 21.3f, 7.6f);
+        if (dynamite_body((u - 3.5f) / 15.5f, (v - 13.5f) / 5.0f, body)) c = body;
+        c = fuse(c, u, v, {{19.0f, 13.5f}, {20.8f, 12.6f}, {21.6f, 10.6f}, {21.4f, 8.4f}});
+        return spark(c, u, v, 21.3f, 7.4f);
     });
 }
 
-Image rebuild_stone(const std::vector<int>& codes) {
-    return stone_from([&](float u, float v) {
-        Rgb c = bevel_shade(rgb255(92, 96, 106), u, v);
-        const float x0 = 4.0f, cell = 5.9f, gap = 0.8f;
-        int i = int(std::floor((u - x0) / cell)), j = int(std::floor((v - x0) / cell));
-        if (i >= 0 && i < 3 && j >= 0 && j < 3) {
-            float lu = u - x0 - i * cell - gap * 0.5f, lv = v - x0 - j * cell - gap * 0.5f;
-            float s = cell - gap;
-            if (lu >= 0 && lv >= 0 && lu < s && lv < s)
-                c = bevel_shade(stone_colour(codes[j * 3 + i]), lu * kUnit / s, lv * kUnit / s, 5.0f);
+// A small stone of colour `code` in the square [x0, x0 + s) x [y0, y0 + s), or false.
+bool mini_stone(float u, float v, float x0, float y0, float s, int code, Rgb& out) {
+    float lu = u - x0, lv = v - y0;
+    if (lu < 0 || lv < 0 || lu >= s || lv >= s) return false;
+    out = bevel_shade(stone_colour(code), lu * kUnit / s, lv * kUnit / s, 5.0f);
+    return true;
+}
+
+// The outer rebuild stone shows a ring of eight stones round an empty middle, on magenta;
+// the arm rebuild stone a single column of stones, on teal.
+Image rebuild_ring_stone() {
+    return stone_from([](float u, float v) {
+        Rgb c = special_base(rgb255(74, 14, 60), rgb255(214, 70, 178), u, v);
+        const float x0 = 4.6f, cell = 5.6f, gap = 0.9f;
+        const int codes[] = {1, 2, 3, 4, 0, 4, 3, 2, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1) continue;
+                Rgb m;
+                if (mini_stone(u, v, x0 + i * cell + gap * 0.5f, x0 + j * cell + gap * 0.5f,
+                               cell - gap, codes[j * 3 + i], m))
+                    c = m;
+            }
+        return c;
+    });
+}
+
+Image rebuild_column_stone() {
+    return stone_from([](float u, float v) {
+        Rgb c = special_base(rgb255(6, 60, 62), rgb255(40, 182, 178), u, v);
+        const float cell = 5.6f, gap = 0.7f, s = 7.0f, y0 = 4.1f;
+        const int codes[] = {4, 2, 1};  // top to bottom: the stack grows from the centre out
+        for (int j = 0; j < 3; ++j) {
+            Rgb m;
+            if (mini_stone(u, v, 12.5f - s * 0.5f, y0 + j * cell + gap * 0.5f, cell - gap, codes[j],
+                           m))
+                c = m;
         }
         return c;
     });
 }
 
+// The no-move stone: a red no-entry sign on an icy backing.
 Image nomove_stone() {
     return stone_from([](float u, float v) {
-        Rgb c = base_grey(u, v);
+        Rgb c = special_base(rgb255(16, 44, 64), rgb255(128, 196, 236), u, v);
         float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy);
-        if (d < 8.6f) {
-            // Chrome bezel with the lit side up-left.
-            float lit = -(dx + dy) / (d + 1e-3f) * 0.5f;
-            c = grey(0.55f + 0.25f * lit);
-        }
-        if (d < 7.2f) {
-            float hx = u - 10.5f, hy = v - 10.0f;
-            float hi = std::exp(-(hx * hx + hy * hy) * 0.06f);
-            c = mix(rgb255(140, 10, 12), rgb255(250, 70, 60), 0.35f + 0.65f * hi);
-            float sx = u - 9.6f, sy = v - 9.2f;
-            c = lighten(c, 0.75f * std::exp(-(sx * sx + sy * sy) * 0.7f));
+        if (d < 8.4f) c = grey(0.95f);  // white ring round the sign
+        if (d < 7.4f) {
+            float hi = std::exp(-(dx * dx + dy * dy) * 0.02f);
+            c = mix(rgb255(150, 12, 14), rgb255(236, 44, 40), 0.45f + 0.55f * hi);
+            if (std::fabs(dy) < 1.7f && std::fabs(dx) < 5.0f) c = grey(0.97f);
         }
         return c;
     });
 }
 
+// The explosion stone: a bold eight-pointed burst, white-hot in the middle, on dark red.
 Image explode_stone() {
-    static const Rgb palette[] = {rgb255(255, 60, 40),  rgb255(255, 210, 40), rgb255(255, 140, 20),
-                                  rgb255(250, 250, 240), rgb255(60, 120, 255), rgb255(50, 210, 80),
-                                  rgb255(220, 60, 220),  rgb255(40, 220, 220)};
     return stone_from([](float u, float v) {
-        float cell = 2.3f;
-        int i = int(std::floor((u + 0.3f * std::sin(v)) / cell)), j = int(std::floor((v + 0.3f * std::cos(u)) / cell));
-        Rng r(uint64_t(i * 131 + j * 7919 + 5));
-        Rgb sp = palette[r.irange(0, 7)] * r.range(0.65f, 1.0f);
-        float dx = u - 12.5f, dy = v - 12.5f;
-        float d2 = dx * dx + dy * dy;
-        // Speckles brighten towards a hot core, like sparks flying from the middle.
-        Rgb face = mix(sp * 0.55f, sp, std::exp(-d2 * 0.012f));
-        face = mix(face, rgb255(255, 244, 190), 0.75f * std::exp(-d2 * 0.07f));
-        return bevel_shade(face, u, v, 2.6f);
+        Rgb c = special_base(rgb255(62, 10, 6), rgb255(236, 76, 30), u, v);
+        float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy),
+              a = std::atan2(dy, dx);
+        float spikes = std::pow(std::fabs(std::cos(4.f * a)), 3.f);
+        float reach = 4.2f + 4.6f * spikes;
+        if (d < reach) {
+            float t = d / reach;
+            c = mix(rgb255(255, 250, 210), mix(rgb255(255, 200, 40), rgb255(255, 110, 20), t),
+                    smoothstep(0.15f, 0.6f, t));
+        }
+        return c;
     });
 }
 
@@ -263,11 +295,6 @@ Image rainbow_stone() {
         Rgb face = hsv(h, 0.85f, 1.0f);
         return bevel_shade(face, u, v);
     });
-}
-
-// Distance of (u, v) from the square's outer edge, in stone units.
-float edge_distance(float u, float v) {
-    return std::min(std::min(u, kUnit - u), std::min(v, kUnit - v));
 }
 
 // The flash that marks a cleared cell: white hot in the middle, glowing warm towards the rim,
@@ -683,8 +710,8 @@ void make_pictures(const std::string& dat) {
     save_jpeg(rainbow_stone(), path_of(dat, "bunt.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_upright(), path_of(dat, "dynamite1.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_lying(), path_of(dat, "dynamite2.jpg"), g_jpeg_quality_small);
-    save_jpeg(rebuild_stone({1, 3, 2, 4, 1, 3, 2, 4, 1}), path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
-    save_jpeg(rebuild_stone({7, 8, 6, 5, 7, 8, 6, 5, 7}), path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
+    save_jpeg(rebuild_ring_stone(), path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
+    save_jpeg(rebuild_column_stone(), path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
     save_jpeg(nomove_stone(), path_of(dat, "nomove.jpg"), g_jpeg_quality_small);
     save_jpeg(explode_stone(), path_of(dat, "explode.jpg"), g_jpeg_quality_small);
 
