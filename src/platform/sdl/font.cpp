@@ -22,8 +22,8 @@ constexpr int k_cell_height = k_glyph_height + 2 * k_rim + 2;
 constexpr int k_atlas_columns = 16;
 // The rim is densest next to the ink and softer one pixel further out, so it reads as a
 // shadowed edge rather than a box.
-constexpr std::uint8_t k_rim_alpha_inner = 210;
-constexpr std::uint8_t k_rim_alpha_outer = 130;
+constexpr std::uint8_t k_rim_alpha_inner = 230;
+constexpr std::uint8_t k_rim_alpha_outer = 150;
 
 // The glyph with its rim: the 8 x 16 box grown by the rim on every side.
 SDL_Rect glyph_source(unsigned char code) {
