@@ -522,6 +522,31 @@ TEST(EffectSounds, QuickEffectsHitAtOnceAndDieWithinFourTenthsOfASecond) {
     }
 }
 
+// The landing is the sound heard most often. Laptop speakers play little below a few hundred
+// hertz, so its attack must carry a click in the 1-3 kHz band, not only a low thump.
+TEST(EffectSounds, LandingClicksInTheRangeSmallSpeakersPlay) {
+    Audio a = decode_ogg("dat/blocdown.ogg");
+    ASSERT_TRUE(a.ok);
+    // RBJ band-pass round 1.73 kHz (the geometric middle of 1 and 3 kHz), about 1.6 octaves wide.
+    const double pi = 3.14159265358979323846, f0 = 1732, q = 0.87;
+    double w = 2 * pi * f0 / double(a.rate), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+    double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, band_peak = 0, peak = 0;
+    size_t attack = size_t(0.05 * double(a.rate));
+    ASSERT_GT(a.first.size(), attack);
+    for (size_t i = 0; i < attack; ++i) {
+        double x = a.first[i], y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        band_peak = std::max(band_peak, std::fabs(y));
+        peak = std::max(peak, std::fabs(x));
+    }
+    EXPECT_GT(20 * std::log10(band_peak / peak), -12.0)
+        << "the landing's attack is nearly all bass";
+}
+
 // The blot of a burst frame is a hole: every pixel of it must decode to exact black, and what
 // borders it must be clearly lighter, or JPEG leaves a crust of nearly black specks that the
 // game draws as dirt over whatever lies behind.
