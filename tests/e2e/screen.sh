@@ -137,6 +137,10 @@ e2e_slot_letters() {
         else if (a == 5) { x = 500; y = 345 + 25 * d } else if (a == 6) { x = 468 - 18 * d; y = 330 + 18 * d }
         else if (a == 7) { x = 455 - 25 * d; y = 300 } else { x = 468 - 18 * d; y = 268 - 18 * d }
         x0 = int(ox + x * s - n / 2); y0 = int(oy + y * s - n / 2)
+        # The outermost slots lie at the screen edge: keep every square whole, or it comes out
+        # smaller and the squares after it are read at the wrong place.
+        if (y0 < oy) y0 = oy; if (y0 > oy + int(600 * s) - n) y0 = oy + int(600 * s) - n
+        if (x0 < ox) x0 = ox; if (x0 > ox + int(800 * s) - n) x0 = ox + int(800 * s) - n
         printf "( -clone 0 -crop %dx%d+%d+%d +repage )\n", n, n, x0, y0 }'))
     convert "$E2E_SHOT" "${crops[@]}" -delete 0 -append -depth 8 txt:- |
         awk -v n="$n" -v slots="$#" '
