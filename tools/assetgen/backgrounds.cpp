@@ -88,7 +88,7 @@ Rgb hud_plate(Rgb c, float x, float y) {
         return (x >= x1 || y >= y1) && x >= x0 + 2 && y >= y0 + 2 ? c * 0.72f : c;
     }
     float e = std::min(std::min(x - x0, x1 - x), std::min(y - y0, y1 - y));
-    Rgb p = grey(0.77f + 0.025f * noise2(x * 0.9f, y * 0.012f, 921) +
+    Rgb p = grey(0.71f + 0.025f * noise2(x * 0.9f, y * 0.012f, 921) +
                  0.012f * fbm(x * 0.03f, y * 0.03f, 922, 3)) *
             rgb255(242, 246, 255);
     if (e < 2.5f)
