@@ -223,36 +223,22 @@ bool mini_stone(float u, float v, float x0, float y0, float s, int code, Rgb& ou
     return true;
 }
 
-// The outer rebuild stone shows a ring of eight stones round an empty middle, on magenta;
-// the arm rebuild stone a single column of stones, on teal.
-Image rebuild_ring_stone() {
-    return stone_from([](float u, float v) {
-        Rgb c = special_base(rgb255(74, 14, 60), rgb255(214, 70, 178), u, v);
+// The rebuild stones: a 3 x 3 pattern of small stones on a backing of their own. Cells with
+// code 0 are only pressed into the backing, so the lit cells draw a figure: the outer rebuild
+// stone a ring round an empty middle (on magenta), the arm rebuild stone a column (on teal).
+Image rebuild_stone(Rgb backing, Rgb rim, const int (&codes)[9]) {
+    return stone_from([&](float u, float v) {
+        Rgb c = special_base(backing, rim, u, v);
         const float x0 = 4.6f, cell = 5.6f, gap = 0.9f;
-        const int codes[] = {1, 2, 3, 4, 0, 4, 3, 2, 1};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
-                if (i == 1 && j == 1) continue;
                 Rgb m;
-                if (mini_stone(u, v, x0 + i * cell + gap * 0.5f, x0 + j * cell + gap * 0.5f,
-                               cell - gap, codes[j * 3 + i], m))
-                    c = m;
+                float cx = x0 + i * cell + gap * 0.5f, cy = x0 + j * cell + gap * 0.5f;
+                int code = codes[j * 3 + i];
+                if (code > 0 && mini_stone(u, v, cx, cy, cell - gap, code, m)) c = m;
+                if (code == 0 && u >= cx && v >= cy && u < cx + cell - gap && v < cy + cell - gap)
+                    c = backing * 0.55f;
             }
-        return c;
-    });
-}
-
-Image rebuild_column_stone() {
-    return stone_from([](float u, float v) {
-        Rgb c = special_base(rgb255(6, 60, 62), rgb255(40, 182, 178), u, v);
-        const float cell = 5.6f, gap = 0.7f, s = 7.0f, y0 = 4.1f;
-        const int codes[] = {4, 2, 1};  // top to bottom: the stack grows from the centre out
-        for (int j = 0; j < 3; ++j) {
-            Rgb m;
-            if (mini_stone(u, v, 12.5f - s * 0.5f, y0 + j * cell + gap * 0.5f, cell - gap, codes[j],
-                           m))
-                c = m;
-        }
         return c;
     });
 }
@@ -710,8 +696,11 @@ void make_pictures(const std::string& dat) {
     save_jpeg(rainbow_stone(), path_of(dat, "bunt.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_upright(), path_of(dat, "dynamite1.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_lying(), path_of(dat, "dynamite2.jpg"), g_jpeg_quality_small);
-    save_jpeg(rebuild_ring_stone(), path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
-    save_jpeg(rebuild_column_stone(), path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
+    // The column reads from the octagon outwards: 1, 2, 3 from the bottom, as the arm is rebuilt.
+    save_jpeg(rebuild_stone(rgb255(74, 14, 60), rgb255(214, 70, 178), {1, 2, 3, 4, 0, 4, 3, 2, 1}),
+              path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
+    save_jpeg(rebuild_stone(rgb255(6, 60, 62), rgb255(40, 182, 178), {0, 3, 0, 0, 2, 0, 0, 1, 0}),
+              path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
     save_jpeg(nomove_stone(), path_of(dat, "nomove.jpg"), g_jpeg_quality_small);
     save_jpeg(explode_stone(), path_of(dat, "explode.jpg"), g_jpeg_quality_small);
 
