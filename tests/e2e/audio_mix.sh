@@ -9,13 +9,23 @@ seconds=${4:-60}
 # No score of this run qualifies, so a game over leads straight back to the menu.
 e2e_install_table_of 2000000000
 e2e_start_game disk
-e2e_title_to_new_game
-start=$(e2e_audio_bytes)
 
 # Keys are held in one xdotool call each, so a busy machine cannot stretch a press into a
 # hold. Whenever the field is gone (a game ended), Return leads from the game-over page over the
 # high-score page and the main menu into a new game.
 hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
+# A slow machine may see the Return on the title twice and start the game at once: either way
+# is fine here, so the way into play is taken from what the screen shows.
+into_play() {
+    e2e_octagon_shown && return 0
+    e2e_menu_with 2 && hold Return 0.1
+    return 1
+}
+e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
+hold Return 0.1
+e2e_wait_for "a game in play" 20 into_play
+start=$(e2e_audio_bytes)
+
 back_to_play() {
     e2e_shot
     e2e_octagon_shown && return 0
