@@ -2,8 +2,12 @@
 // themselves: names, formats, sizes, sound parameters, the texts, and the few picture
 // properties the game's drawing relies on (pure black is see-through).
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <csetjmp>
@@ -17,10 +21,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
-#include <png.h>
-#include <vorbis/vorbisfile.h>
 
 namespace fs = std::filesystem;
 
@@ -211,6 +211,7 @@ struct Audio {
     long rate = 0;
     double seconds = 0;
     std::vector<float> first;  // channel 0, every frame
+    std::vector<float> loudest;  // per frame, the largest magnitude over all channels
 };
 
 Audio decode_ogg(const std::string& rel) {
@@ -231,6 +232,11 @@ Audio decode_ogg(const std::string& rel) {
         }
         if (n == 0) break;
         a.first.insert(a.first.end(), pcm[0], pcm[0] + n);
+        for (long i = 0; i < n; ++i) {
+            float m = 0;
+            for (int c = 0; c < a.channels; ++c) m = std::max(m, std::fabs(pcm[c][i]));
+            a.loudest.push_back(m);
+        }
     }
     ov_clear(&vf);
     a.ok = true;
@@ -467,4 +473,245 @@ TEST(PictureContent, BackgroundsCarryTheHudBoxesExactlyWhereTheHudWrites) {
             EXPECT_GT(sum / n, 60) << rel << " box at " << b.x0 << "," << b.y0 << " is larger than its place";
         }
     }
+}
+
+// The effects play over the music and over each other: with their peaks near -6 dBFS a few
+// of them at once stay clear of full scale. The refused-turn buzz repeats every 200 ms
+// while a key is held, so it must stay softer than the rest.
+TEST(EffectSounds, PeakNearMinusSixDecibelsAndTheNoMoveBuzzStaysSoft) {
+    struct Level {
+        const char* path;
+        double lowest_db, highest_db;
+    };
+    const Level levels[] = {{"dat/rowclear.ogg", -7.5, -5.0},
+                            {"dat/blocdown.ogg", -7.5, -5.0},
+                            {"dat/turn.ogg", -7.5, -5.0},
+                            {"dat/menu.ogg", -7.5, -5.0},
+                            {"dat/nomove.ogg", -13.0, -9.0}};
+    for (const Level& l : levels) {
+        Audio a = decode_ogg(l.path);
+        ASSERT_TRUE(a.ok) << l.path;
+        float peak = *std::max_element(a.loudest.begin(), a.loudest.end());
+        double db = 20 * std::log10(peak);
+        EXPECT_GE(db, l.lowest_db) << l.path;
+        EXPECT_LE(db, l.highest_db) << l.path;
+    }
+    auto rms_db = [](const Audio& a) {
+        double sum = 0;
+        for (float v : a.first) sum += double(v) * v;
+        return 10 * std::log10(sum / double(a.first.size()));
+    };
+    Audio buzz = decode_ogg("dat/nomove.ogg"), music = decode_ogg("dat/tervik.ogg");
+    ASSERT_TRUE(buzz.ok && music.ok);
+    EXPECT_LE(rms_db(buzz), rms_db(music)) << "the refused-turn buzz is louder than the music";
+}
+
+// Menu keys and turns come in quick runs: the sound must start at once and be gone well
+// before the next key, or the clicks smear into each other.
+TEST(EffectSounds, QuickEffectsHitAtOnceAndDieWithinFourTenthsOfASecond) {
+    for (const char* path : {"dat/menu.ogg", "dat/turn.ogg"}) {
+        Audio a = decode_ogg(path);
+        ASSERT_TRUE(a.ok) << path;
+        auto peak_at = std::max_element(a.loudest.begin(), a.loudest.end());
+        double peak_seconds = double(peak_at - a.loudest.begin()) / a.rate;
+        EXPECT_LT(peak_seconds, 0.020) << path << " peaks late";
+        size_t tail = size_t(0.4 * a.rate);
+        ASSERT_LT(tail, a.loudest.size());
+        float after = *std::max_element(a.loudest.begin() + long(tail), a.loudest.end());
+        EXPECT_LT(after, *peak_at * 0.001f) << path << " still sounds after 0.4 s";
+    }
+}
+
+// The landing is the sound heard most often. Laptop speakers play little below a few hundred
+// hertz, so its attack must carry a click in the 1-3 kHz band, not only a low thump.
+TEST(EffectSounds, LandingClicksInTheRangeSmallSpeakersPlay) {
+    Audio a = decode_ogg("dat/blocdown.ogg");
+    ASSERT_TRUE(a.ok);
+    // RBJ band-pass round 1.73 kHz (the geometric middle of 1 and 3 kHz), about 1.6 octaves wide.
+    const double pi = 3.14159265358979323846, f0 = 1732, q = 0.87;
+    double w = 2 * pi * f0 / double(a.rate), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+    double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, band_peak = 0, peak = 0;
+    size_t attack = size_t(0.05 * double(a.rate));
+    ASSERT_GT(a.first.size(), attack);
+    for (size_t i = 0; i < attack; ++i) {
+        double x = a.first[i], y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        band_peak = std::max(band_peak, std::fabs(y));
+        peak = std::max(peak, std::fabs(x));
+    }
+    EXPECT_GT(20 * std::log10(band_peak / peak), -12.0)
+        << "the landing's attack is nearly all bass";
+}
+
+// The blot of a burst frame is a hole: every pixel of it must decode to exact black, and what
+// borders it must be clearly lighter, or JPEG leaves a crust of nearly black specks that the
+// game draws as dirt over whatever lies behind.
+TEST(PictureContent, BurstFramesAreExactHolesOrClearlyNotBlack) {
+    for (int i = 1; i <= 4; ++i) {
+        std::string rel = "dat/anim" + std::to_string(i) + ".jpg";
+        Pixels p = decode(rel);
+        ASSERT_EQ(p.w, 25) << rel;
+        int murky = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                int b = p.brightest(x, y);
+                murky += b > 0 && b < 40;
+            }
+        EXPECT_EQ(murky, 0) << rel << " has pixels that are nearly, but not quite, black";
+    }
+}
+
+namespace {
+
+// Colour science for the stone faces: sRGB to CIELAB (D65), the CIEDE2000 difference, and the
+// Machado, Oliveira and Fernandes (2009) simulation of full dichromacy, applied in linear RGB.
+struct Lab {
+    double l, a, b;
+};
+
+double to_linear(double c) {
+    c /= 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double to_encoded(double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    return 255.0 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055);
+}
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+using Rgb8 = std::array<double, 3>;
+
+Rgb8 simulate(const Rgb8& c, const Matrix& m) {
+    Rgb8 lin{to_linear(c[0]), to_linear(c[1]), to_linear(c[2])}, out{};
+    for (int i = 0; i < 3; ++i)
+        out[i] = to_encoded(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2]);
+    return out;
+}
+
+Lab to_lab(const Rgb8& c) {
+    double r = to_linear(c[0]), g = to_linear(c[1]), b = to_linear(c[2]);
+    double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+    double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+    auto f = [](double t) {
+        return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+    };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double ciede2000(const Lab& p, const Lab& q) {
+    const double pi = 3.14159265358979323846, deg = pi / 180;
+    double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b), cm = (c1 + c2) / 2;
+    double g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
+    double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
+    double c1p = std::hypot(a1, p.b), c2p = std::hypot(a2, q.b);
+    auto hue = [&](double b, double a) {
+        double h = std::atan2(b, a) / deg;
+        return h < 0 ? h + 360 : h;
+    };
+    double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
+    double dl = q.l - p.l, dc = c2p - c1p, dh = 0;
+    if (c1p * c2p != 0) {
+        dh = h2 - h1;
+        if (dh > 180) dh -= 360;
+        if (dh < -180) dh += 360;
+    }
+    double dhh = 2 * std::sqrt(c1p * c2p) * std::sin(dh * deg / 2);
+    double lm = (p.l + q.l) / 2, cmp = (c1p + c2p) / 2, hm = h1 + h2;
+    if (c1p * c2p != 0) {
+        if (std::fabs(h1 - h2) <= 180)
+            hm = (h1 + h2) / 2;
+        else
+            hm = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+    }
+    double t = 1 - 0.17 * std::cos((hm - 30) * deg) + 0.24 * std::cos(2 * hm * deg) +
+               0.32 * std::cos((3 * hm + 6) * deg) - 0.20 * std::cos((4 * hm - 63) * deg);
+    double dtheta = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
+    double rc = 2 * std::sqrt(std::pow(cmp, 7) / (std::pow(cmp, 7) + std::pow(25.0, 7)));
+    double sl = 1 + 0.015 * (lm - 50) * (lm - 50) / std::sqrt(20 + (lm - 50) * (lm - 50));
+    double sc = 1 + 0.045 * cmp, sh = 1 + 0.015 * cmp * t;
+    double rt = -std::sin(2 * dtheta * deg) * rc;
+    return std::sqrt(std::pow(dl / sl, 2) + std::pow(dc / sc, 2) + std::pow(dhh / sh, 2) +
+                     rt * (dc / sc) * (dhh / sh));
+}
+
+// A stone's face: the mean colour of the square ring of pixels eight steps from the centre,
+// which lies inside the bevel and outside the symbol.
+Rgb8 face_colour(const Pixels& p) {
+    Rgb8 sum{};
+    int n = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (std::max(std::abs(x - 12), std::abs(y - 12)) == 8) {
+                for (int c = 0; c < 3; ++c) sum[c] += p.at(x, y)[c];
+                ++n;
+            }
+    for (double& v : sum) v /= n;
+    return sum;
+}
+
+}  // namespace
+
+// Published reference pairs (Sharma, Wu and Dalal 2005), so a slip in the formula cannot
+// make the stone test below pass or fail for the wrong reason.
+TEST(ColourDifference, Ciede2000MatchesReferencePairs) {
+    struct Pair {
+        Lab p, q;
+        double expected;
+    };
+    const Pair pairs[] = {{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+                          {{50, 0, 0}, {50, -1, 2}, 2.3669},
+                          {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+                          {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644}};
+    for (const Pair& pr : pairs) {
+        EXPECT_NEAR(ciede2000(pr.p, pr.q), pr.expected, 1e-4);
+        EXPECT_NEAR(ciede2000(pr.q, pr.p), pr.expected, 1e-4);
+    }
+}
+
+// About one man in twelve sees colours with one cone type missing or shifted. The nine colour
+// stones carry symbols as well, but their faces alone must stay clearly apart for everyone.
+TEST(PictureContent, StoneFacesStayApartForNormalAndColourBlindSight) {
+    const Matrix identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const Matrix protanopia{{{0.152286, 1.052583, -0.204868},
+                             {0.114503, 0.786281, 0.099216},
+                             {-0.003882, -0.048116, 1.051998}}};
+    const Matrix deuteranopia{{{0.367322, 0.860646, -0.227968},
+                               {0.280085, 0.672501, 0.047413},
+                               {-0.011820, 0.042940, 0.968881}}};
+    const Matrix tritanopia{{{1.255528, -0.076749, -0.178779},
+                             {-0.078411, 0.930809, 0.147602},
+                             {0.004733, 0.691367, 0.303900}}};
+    struct Sight {
+        const char* name;
+        const Matrix* m;
+        double least;
+    };
+    const Sight sights[] = {{"normal", &identity, 20},
+                            {"protanopia", &protanopia, 10},
+                            {"deuteranopia", &deuteranopia, 10},
+                            {"tritanopia", &tritanopia, 10}};
+    const char* stones[] = {"blue",  "yellow", "green",  "red",  "bluegreen",
+                            "white", "lila",   "orange", "black"};
+    std::vector<Rgb8> faces;
+    for (const char* s : stones) {
+        Pixels p = decode(std::string("dat/") + s + ".jpg");
+        ASSERT_EQ(p.w, 25) << s;
+        faces.push_back(face_colour(p));
+    }
+    for (const Sight& sight : sights) {
+        for (size_t i = 0; i < faces.size(); ++i)
+            for (size_t j = i + 1; j < faces.size(); ++j) {
+                double d = ciede2000(to_lab(simulate(faces[i], *sight.m)),
+                                     to_lab(simulate(faces[j], *sight.m)));
+                EXPECT_GE(d, sight.least) << stones[i] << " vs " << stones[j] << ", " << sight.name;
+            }
+    }
+    // The dark stone must read as dark, not as the grey of the octagon and brackets.
+    EXPECT_LT(*std::max_element(faces.back().begin(), faces.back().end()), 64) << "black.jpg";
 }

@@ -121,33 +121,52 @@ e2e_game_over_page() {
 
 # Letters for the slots "ARM:RING ..." (screen arm 1..8, ring) of the current screenshot:
 # B blue, G green, R red, Y yellow, o another bright stone picture, . the sky (no stone).
-# The mean of a 9 x 9 square at the slot's centre is read, which lies inside a stone even when
-# it is drawn turned by 45 degrees, and in which a single star cannot pass for a stone.
+# A 15 x 15 square at the slot's centre is read, which lies inside a stone even when it is drawn
+# turned by 45 degrees. The stones carry a symbol in the middle, so the square is not averaged:
+# each pixel is sorted by colour, and the letter is the colour that covers at least a sixth of
+# the square, which a single star never does.
 e2e_slot_letters() {
     local -a crops
+    local n
+    n=$(awk -v s="$E2E_SCALE" 'BEGIN { print int(15 * s) }')
     # shellcheck disable=SC2207
-    crops=($(printf '%s\n' "$@" | awk -F: -v s="$E2E_SCALE" -v ox="$E2E_OFF_X" -v oy="$E2E_OFF_Y" '{
+    crops=($(printf '%s\n' "$@" | awk -F: -v s="$E2E_SCALE" -v ox="$E2E_OFF_X" -v oy="$E2E_OFF_Y" -v n="$n" '{
         a = $1; r = $2; d = r - 1
         if (a == 1) { x = 500; y = 255 - 25 * d } else if (a == 2) { x = 532 + 18 * d; y = 268 - 18 * d }
         else if (a == 3) { x = 545 + 25 * d; y = 300 } else if (a == 4) { x = 532 + 18 * d; y = 330 + 18 * d }
         else if (a == 5) { x = 500; y = 345 + 25 * d } else if (a == 6) { x = 468 - 18 * d; y = 330 + 18 * d }
         else if (a == 7) { x = 455 - 25 * d; y = 300 } else { x = 468 - 18 * d; y = 268 - 18 * d }
-        x0 = int(ox + (x - 4) * s); y0 = int(oy + (y - 4) * s); n = int(9 * s)
+        x0 = int(ox + x * s - n / 2); y0 = int(oy + y * s - n / 2)
+        # The outermost slots lie at the screen edge: keep every square whole, or it comes out
+        # smaller and the squares after it are read at the wrong place.
+        if (y0 < oy) y0 = oy; if (y0 > oy + int(600 * s) - n) y0 = oy + int(600 * s) - n
+        if (x0 < ox) x0 = ox; if (x0 > ox + int(800 * s) - n) x0 = ox + int(800 * s) - n
         printf "( -clone 0 -crop %dx%d+%d+%d +repage )\n", n, n, x0, y0 }'))
-    convert "$E2E_SHOT" "${crops[@]}" -delete 0 \
-        -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]\n' info: |
-        awk '{
-            r = $1; g = $2; b = $3
+    convert "$E2E_SHOT" "${crops[@]}" -delete 0 -append -depth 8 txt:- |
+        awk -v n="$n" -v slots="$#" '
+        NR > 1 {
+            split($1, xy, /[,:]/); k = int(xy[2] / n)
+            gsub(/[()]/, "", $2); split($2, p, ","); r = p[1]; g = p[2]; b = p[3]
             hi = r; if (g > hi) hi = g; if (b > hi) hi = b
-            if (hi < 150) c = "."
-            else if (b > 150 && r < 110 && g < 150) c = "B"
-            else if (g > 140 && r < 110 && b < 120) c = "G"
+            if (b > 150 && r < 120 && g < 160 && b > g + 60) c = "B"
+            else if (g > 140 && r < 140 && g > r + 50 && g > b + 40) c = "G"
             else if (r > 170 && g < 100 && b < 100) c = "R"
-            else if (r > 170 && g > 150 && b < 110) c = "Y"
-            else c = "o"
-            printf "%s", c
+            else if (r > 170 && g > 150 && b < 120) c = "Y"
+            else if (hi >= 150) c = "o"
+            else c = "."
+            count[k, c]++
         }
-        END { printf "\n" }'
+        END {
+            least = n * n / 6
+            for (k = 0; k < slots; k++) {
+                best = "."; most = 0
+                split("B G R Y", colours, " ")
+                for (i = 1; i <= 4; i++) if (count[k, colours[i]] > most) { most = count[k, colours[i]]; best = colours[i] }
+                if (most < least) best = (count[k, "B"] + count[k, "G"] + count[k, "R"] + count[k, "Y"] + count[k, "o"] >= least) ? "o" : "."
+                printf "%s", best
+            }
+            printf "\n"
+        }'
 }
 
 # Slots "ARM:RING" of one ring on all eight screen arms.

@@ -68,6 +68,45 @@ Rgb tiled_metal(float x, float y) {
     return c;
 }
 
+// The left panel is one seamless brushed sheet, so no tile seam runs through its lettering
+// and no rivet peeps out from under the logo plate or the HUD boxes.
+Rgb panel_metal(float x, float y) {
+    float brushed = 0.030f * noise2(x * 0.012f, y * 0.9f, 911) +
+                    0.018f * noise2(x * 0.05f, y * 2.7f, 912) +
+                    0.012f * fbm(x * 0.02f, y * 0.02f, 913, 3);
+    return grey(0.74f + brushed) * rgb255(242, 246, 255);
+}
+
+// A raised plate behind the HUD labels and boxes, held by a rivet in each corner.
+constexpr int kHudPlate[4] = {16, 184, 268, 538};  // x0, x1, y0, y1 (exclusive)
+
+Rgb hud_plate(Rgb c, float x, float y) {
+    const float x0 = kHudPlate[0], x1 = kHudPlate[1], y0 = kHudPlate[2], y1 = kHudPlate[3];
+    if (x < x0 - 3 || x >= x1 + 3 || y < y0 - 3 || y >= y1 + 3) return c;
+    if (x < x0 || x >= x1 || y < y0 || y >= y1) {
+        // Its shadow on the panel, to the lower right.
+        return (x >= x1 || y >= y1) && x >= x0 + 2 && y >= y0 + 2 ? c * 0.72f : c;
+    }
+    float e = std::min(std::min(x - x0, x1 - x), std::min(y - y0, y1 - y));
+    Rgb p = grey(0.71f + 0.025f * noise2(x * 0.9f, y * 0.012f, 921) +
+                 0.012f * fbm(x * 0.03f, y * 0.03f, 922, 3)) *
+            rgb255(242, 246, 255);
+    if (e < 2.5f)
+        p = (e == x - x0 || e == y - y0) ? p * 1.14f : p * 0.70f;  // bevel lit from the upper left
+    if (e < 0.8f) p = p * 0.62f;
+    for (float cx : {x0 + 8, x1 - 8})
+        for (float cy : {y0 + 8, y1 - 8}) {
+            float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
+            if (d < 3.2f) {
+                float dome = std::sqrt(std::max(0.f, 1 - (d / 3.2f) * (d / 3.2f)));
+                p = grey(0.42f + 0.38f * clamp01(0.5f - (dx + dy) * 0.18f) + 0.18f * dome);
+            } else if (d < 4.6f && dx + dy > 0) {
+                p = p * (0.80f + 0.2f * (d - 3.2f) / 1.4f);
+            }
+        }
+    return p;
+}
+
 // Stars: a fixed random field; each star is a tiny gaussian, the brightest get a faint cross.
 struct Star {
     float x, y, b, r;
@@ -217,7 +256,7 @@ void make_one(const std::string& path, const Image& sky) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             float fx = x + 0.5f, fy = y + 0.5f;
-            Rgb c = tiled_metal(fx, fy);
+            Rgb c = x < 198 ? hud_plate(panel_metal(fx, fy), fx, fy) : tiled_metal(fx, fy);
             float ox = fx - kCx, oy = fy - kCy;
             float sd_in = octagon_sd(ox, oy, kFrameInner), sd_out = octagon_sd(ox, oy, kFrameOuter);
             if (x >= 198 && x < 203 && sd_out > 0) {

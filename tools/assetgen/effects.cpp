@@ -38,6 +38,19 @@ struct Stereo {
             r[i] *= g;
         }
     }
+    // Lets the sound die out with a cosine fade that ends at `end`; everything after is
+    // silence, so a quickly repeated effect does not pile up tails.
+    void end_at(double end, double fade) {
+        for (size_t i = 0; i < size(); ++i) {
+            double t = this->t(i);
+            float g = t >= end ? 0.f
+                      : t <= end - fade
+                          ? 1.f
+                          : float(0.5 + 0.5 * std::cos(kTwoPi * 0.5 * (t - end + fade) / fade));
+            l[i] *= g;
+            r[i] *= g;
+        }
+    }
     Pcm pcm() const {
         Pcm p;
         p.channels = 2;
@@ -56,16 +69,19 @@ float env_ar(double t, double attack, double decay) {
     return float((1 - std::exp(-t / attack)) * std::exp(-t / decay));
 }
 
-// Two short falling buzzes: the classic "no".
+// Two short falling hums: a soft "no". It repeats every 200 ms while a turn key is held during
+// a freeze, so it is rounded (few harmonics, low-passed) and kept well below the other effects.
 Stereo nomove() {
     Stereo s(11025, 0.52);
     struct Pulse {
         double start, len, f;
     };
-    const Pulse pulses[] = {{0.0, 0.17, 158.0}, {0.23, 0.21, 122.0}};
-    Biquad lp[2];
-    lp[0].lowpass(11025, 1700, 0.8);
-    lp[1].lowpass(11025, 1700, 0.8);
+    const Pulse pulses[] = {{0.0, 0.17, 196.0}, {0.23, 0.21, 147.0}};
+    Biquad lp[2][2];
+    for (auto& ch : lp) {
+        ch[0].lowpass(11025, 1500, 0.7);
+        ch[1].lowpass(11025, 1500, 0.7);
+    }
     double phase[2][2] = {{0, 0}, {0, 0}};
     for (size_t i = 0; i < s.size(); ++i) {
         double t = s.t(i);
@@ -73,20 +89,20 @@ Stereo nomove() {
         for (const Pulse& p : pulses) {
             double lt = t - p.start;
             if (lt < 0 || lt > p.len + 0.03) continue;
-            float env = float(smoothstep01(lt / 0.006) * (1.0 - smoothstep01((lt - p.len + 0.045) / 0.06)));
+            float env =
+                float(smoothstep01(lt / 0.012) * (1.0 - smoothstep01((lt - p.len + 0.07) / 0.08)));
             double f = p.f * (1.0 - 0.05 * lt / p.len);
             for (int ch = 0; ch < 2; ++ch)
                 for (int o = 0; o < 2; ++o) {
-                    double fo = f * (1.0 + (o ? 0.009 : -0.009) * (ch ? -1 : 1));
+                    double fo = f * (1.0 + (o ? 0.006 : -0.006) * (ch ? -1 : 1));
                     double ph = (phase[ch][o] += fo / s.rate);
-                    float saw = 0;
-                    for (int h = 1; h * fo < 4200; ++h)
-                        saw += float(std::sin(kTwoPi * h * ph) / h * std::exp(-0.05 * h));
-                    out[ch] += 0.5f * env * saw;
+                    float tone = 0;
+                    for (int h = 1; h <= 5; ++h) tone += float(std::sin(kTwoPi * h * ph) / (h * h));
+                    out[ch] += 0.5f * env * tone;
                 }
         }
-        s.l[i] = lp[0].run(out[0]);
-        s.r[i] = lp[1].run(out[1]);
+        s.l[i] = lp[0][1].run(lp[0][0].run(out[0]));
+        s.r[i] = lp[1][1].run(lp[1][0].run(out[1]));
     }
     s.fade_out(0.02);
     return s;
@@ -131,8 +147,9 @@ Stereo rowclear() {
 // A soft landing: a low falling thump, a muffled knock and a short room.
 Stereo blocdown() {
     Stereo s(44100, 0.57);
-    Biquad lp;
+    Biquad lp, click_bp;
     lp.lowpass(44100, 650, 0.7);
+    click_bp.bandpass(44100, 2000, 1.2);
     Rng noise(91);
     double ph = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -144,7 +161,10 @@ Stereo blocdown() {
         // Wooden body so the landing is heard on small speakers too.
         float knock = float(std::sin(kTwoPi * 170 * t) + 0.5 * std::sin(kTwoPi * 345 * t)) * env_ar(t, 0.0008, 0.045) *
                       0.30f;
-        float v = thump + dust + knock;
+        // The click of stone on stone, in the range small speakers still play.
+        float click = click_bp.run(noise.range(-1, 1)) * env_ar(t, 0.0003, 0.012) * 3.2f +
+                      float(std::sin(kTwoPi * 1900 * t)) * env_ar(t, 0.0004, 0.02) * 0.45f;
+        float v = thump + dust + knock + click;
         s.l[i] = v;
         s.r[i] = v;
     }
@@ -153,7 +173,8 @@ Stereo blocdown() {
     return s;
 }
 
-// Turning: a swoosh that pans across, two mechanical ticks, and a long hall tail.
+// Turning: a mechanical tick at once and a short swoosh that pans across, in a small room.
+// Everything is over within 0.4 s; the rest of the file is silence.
 Stereo turn() {
     Stereo s(44100, 1.77);
     Biquad bp, tick_bp;
@@ -161,28 +182,25 @@ Stereo turn() {
     Rng noise(123);
     for (size_t i = 0; i < s.size(); ++i) {
         double t = s.t(i);
-        double fc = t < 0.16 ? 500 + 2100 * smoothstep01(t / 0.16) : 2600 - 1900 * smoothstep01((t - 0.16) / 0.24);
+        double fc = 2600 - 1700 * smoothstep01(t / 0.22);
         if (i % 32 == 0) bp.bandpass(44100, fc, 2.2);
         float n = noise.range(-1, 1);
-        float amp = float(smoothstep01(t / 0.12) * (1.0 - smoothstep01((t - 0.15) / 0.27)));
-        float sw = bp.run(n) * amp * 1.6f;
+        float sw = bp.run(n) * env_ar(t, 0.006, 0.07) * 1.5f;
         float tick = 0;
-        for (double at : {0.015, 0.30}) {
-            double lt = t - at;
-            if (lt >= 0 && lt < 0.05)
-                tick += tick_bp.run(n) * env_ar(lt, 0.0003, 0.006) * 2.2f +
-                        float(std::sin(kTwoPi * 1250 * lt)) * env_ar(lt, 0.0005, 0.012) * 0.35f;
-        }
-        float pan = float(-0.75 + 1.5 * smoothstep01(t / 0.4));
+        if (t < 0.05)
+            tick = tick_bp.run(n) * env_ar(t, 0.0003, 0.006) * 2.2f +
+                   float(std::sin(kTwoPi * 1250 * t)) * env_ar(t, 0.0005, 0.012) * 0.35f;
+        float pan = float(-0.6 + 1.2 * smoothstep01(t / 0.2));
         s.l[i] = sw * (0.5f - 0.45f * pan) + tick * 0.5f;
         s.r[i] = sw * (0.5f + 0.45f * pan) + tick * 0.5f;
     }
-    s.add_reverb(0.72f, 0.35f, 0.55f);
-    s.fade_out(0.35);
+    s.add_reverb(0.35f, 0.5f, 0.25f);
+    s.end_at(0.38, 0.16);
     return s;
 }
 
-// Menu click: a crisp tick and a short tone, answered by echoes left and right.
+// Menu click: a crisp tick and a short bright tone with one soft answer from the side, so
+// scrolling through the menu stays clean.
 Stereo menu() {
     Stereo s(44100, 1.77);
     Biquad hp;
@@ -195,19 +213,14 @@ Stereo menu() {
         float tone = float(std::sin(kTwoPi * 1318.5 * t) + 0.3 * std::sin(kTwoPi * 2637 * t)) * env_ar(t, 0.0008, 0.04);
         dry[i] = click + 0.8f * tone;
     }
-    const double delay = 0.15;
+    const long echo = std::lround(0.07 * s.rate);
     for (size_t i = 0; i < s.size(); ++i) {
-        s.l[i] = dry[i];
-        s.r[i] = dry[i];
-        for (int k = 1; k <= 8; ++k) {
-            long j = long(i) - long(std::lround(k * delay * s.rate));
-            if (j < 0) break;
-            float g = 0.42f * std::pow(0.55f, float(k - 1));
-            (k % 2 ? s.l[i] : s.r[i]) += g * dry[j];
-        }
+        float e = long(i) >= echo ? 0.25f * dry[i - echo] : 0.f;
+        s.l[i] = dry[i] + e;
+        s.r[i] = dry[i] - 0.5f * e;
     }
-    s.add_reverb(0.6f, 0.45f, 0.3f);
-    s.fade_out(0.3);
+    s.add_reverb(0.3f, 0.5f, 0.2f);
+    s.end_at(0.38, 0.18);
     return s;
 }
 
@@ -224,11 +237,15 @@ void make_effects(const std::string& dat) {
         Stereo (*make)();
         float quality;
         int serial;
+        float peak_db;
     };
-    const Fx fx[] = {{"nomove.ogg", nomove, 0.6f, 0x7e701},
-                     {"rowclear.ogg", rowclear, 0.6f, 0x7e702},
-                     {"blocdown.ogg", blocdown, 0.6f, 0x7e703},
-                     {"turn.ogg", turn, 0.5f, 0x7e704},
-                     {"menu.ogg", menu, 0.5f, 0x7e705}};
-    for (const Fx& f : fx) print_stats(f.name, write_ogg(dat + "/" + f.name, f.make().pcm(), f.quality, f.serial));
+    const Fx fx[] = {{"nomove.ogg", nomove, 0.6f, 0x7e701, -10.f},
+                     {"rowclear.ogg", rowclear, 0.6f, 0x7e702, -5.6f},
+                     {"blocdown.ogg", blocdown, 0.6f, 0x7e703, -5.6f},
+                     {"turn.ogg", turn, 0.5f, 0x7e704, -5.6f},
+                     {"menu.ogg", menu, 0.5f, 0x7e705, -5.0f}};
+    // Effects peak near -6 dBFS, so several of them over the music stay clear of full scale.
+    for (const Fx& f : fx)
+        print_stats(f.name,
+                    write_ogg(dat + "/" + f.name, f.make().pcm(), f.quality, f.serial, f.peak_db));
 }

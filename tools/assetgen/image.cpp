@@ -1,11 +1,12 @@
 #include "image.hpp"
 
-#include <algorithm>
-#include <cstdio>
-#include <stdexcept>
-
 #include <jpeglib.h>
 #include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 Rgb hsv(float h, float s, float v) {
     h = h - std::floor(h);
@@ -177,14 +178,14 @@ void save_png(const Image& img, const std::string& path) {
     std::fclose(f);
 }
 
-void save_jpeg(const Image& img, const std::string& path, int quality) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
+std::vector<uint8_t> encode_jpeg(const Image& img, int quality) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
     c.image_width = img.w;
     c.image_height = img.h;
     c.input_components = 3;
@@ -210,17 +211,17 @@ void save_jpeg(const Image& img, const std::string& path, int quality) {
     }
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
-    std::fclose(f);
+    std::vector<uint8_t> out(mem, mem + size);
+    std::free(mem);
+    return out;
 }
 
-Image load_jpeg(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw std::runtime_error("cannot read " + path);
+Image decode_jpeg(const std::vector<uint8_t>& bytes) {
     jpeg_decompress_struct d;
     jpeg_error_mgr err;
     d.err = jpeg_std_error(&err);
     jpeg_create_decompress(&d);
-    jpeg_stdio_src(&d, f);
+    jpeg_mem_src(&d, bytes.data(), bytes.size());
     jpeg_read_header(&d, TRUE);
     d.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d);
@@ -234,8 +235,27 @@ Image load_jpeg(const std::string& path) {
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
-    std::fclose(f);
     return img;
+}
+
+void save_jpeg(const Image& img, const std::string& path, int quality) {
+    std::vector<uint8_t> bytes = encode_jpeg(img, quality);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    size_t n = std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    if (n != bytes.size()) throw std::runtime_error("cannot write " + path);
+}
+
+Image load_jpeg(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot read " + path);
+    std::vector<uint8_t> bytes;
+    uint8_t buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return decode_jpeg(bytes);
 }
 
 // --- noise -------------------------------------------------------------------------------

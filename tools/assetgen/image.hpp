@@ -71,6 +71,8 @@ void snap_near_black(Image& img, int limit);
 
 void save_png(const Image& img, const std::string& path);
 void save_jpeg(const Image& img, const std::string& path, int quality);
+std::vector<uint8_t> encode_jpeg(const Image& img, int quality);
+Image decode_jpeg(const std::vector<uint8_t>& bytes);
 Image load_jpeg(const std::string& path);  // used to check what the game will actually see
 
 // Deterministic randomness: every picture and sound seeds its own generator.

@@ -16,34 +16,132 @@ constexpr float kUnit = 25.f;  // stones are designed on a 25 x 25 grid and scal
 Rgb lighten(Rgb c, float k) { return mix(c, grey(1.f), k); }
 
 // Shading of a bevelled square at (u, v) in stone units. `face` is the colour of the flat top.
+// The stones turn with the octagon, so the light comes from the viewer: every facet of the bevel
+// is shaded alike and the highlight sits in the middle, and a stone reads the same on every arm.
 Rgb bevel_shade(Rgb face, float u, float v, float bevel = 3.2f) {
     float dl = u, dt = v, dr = kUnit - u, db = kUnit - v;
     float m = std::min(std::min(dl, dr), std::min(dt, db));
     Rgb c;
     if (m < bevel) {
-        // Facets of the bevel: top lit, left half-lit, right and bottom in shade.
-        if (m == dt) c = lighten(face, 0.50f);
-        else if (m == dl) c = lighten(face, 0.28f);
-        else if (m == dr) c = face * 0.70f;
-        else c = face * 0.52f;
-        // A thin darker lip at the outer edge so neighbouring stones stay apart.
-        if (m < 0.8f) c = c * 0.72f;
+        // The bevel rises from a dark lip to a lit crest where it meets the face.
+        float t = m / bevel;
+        c = mix(face * 0.55f, lighten(face, 0.30f), t * t);
+        if (m < 0.8f) c = c * 0.75f;  // neighbouring stones stay apart
     } else {
-        // The face: slightly domed, brighter towards the upper left, with a soft gloss.
-        float g = 1.06f - 0.12f * ((u + v) / (2 * kUnit));
-        c = face * g;
-        float hx = u - 9.f, hy = v - 8.f;
-        float gloss = std::exp(-(hx * hx * 0.05f + hy * hy * 0.09f));
-        c = lighten(c, 0.22f * gloss);
+        // The face: a shallow dome, brightest in the middle, with a soft round gloss.
+        float dx = u - 12.5f, dy = v - 12.5f;
+        float r2 = (dx * dx + dy * dy) / (9.3f * 9.3f);
+        c = face * (1.02f - 0.10f * r2);
+        c = lighten(c, 0.16f * std::exp(-r2 * 3.f));
     }
     return c;
+}
+
+// Distance of (u, v) from the square's outer edge, in stone units.
+float edge_distance(float u, float v) {
+    return std::min(std::min(u, kUnit - u), std::min(v, kUnit - v));
 }
 
 // Keeps stones clearly apart from the see-through black: nothing darker than a dim grey.
 Rgb lift(Rgb c) {
     float mx = std::max(c.r, std::max(c.g, c.b));
-    const float floor = 0.20f;
+    const float floor = 0.16f;
     if (mx < floor) c = c + grey(floor - mx);
+    return c;
+}
+
+// Box distance (negative inside) for half sizes bx, by.
+float box_sd(float x, float y, float bx, float by) {
+    float qx = std::fabs(x) - bx, qy = std::fabs(y) - by;
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f);
+}
+
+// The symbols of the colour stones, as distances (negative inside) around the stone's centre,
+// y pointing down. None of them turns into another when the octagon turns by 45 degrees (so
+// there is a square but no diamond, a plus but no cross).
+float symbol_sd(int code, float x, float y) {
+    switch (code) {
+        case 1:  // blue: disc
+            return std::sqrt(x * x + y * y) - 5.4f;
+        case 2: {  // green: triangle, point up
+            const float k = std::sqrt(3.f), r = 6.6f;
+            float px = std::fabs(x) - r, py = -(y - 0.9f) + r / k;
+            if (px + k * py > 0) {
+                float nx = (px - k * py) * 0.5f, ny = (-k * px - py) * 0.5f;
+                px = nx;
+                py = ny;
+            }
+            px -= std::clamp(px, -2.f * r, 0.f);
+            return -std::sqrt(px * px + py * py) * (py < 0 ? -1.f : 1.f);
+        }
+        case 3: {  // red: heart
+            const float s = 12.4f;
+            float px = std::fabs(x) / s, py = (6.4f - y) / s;
+            float d;
+            if (py + px > 1.f) {
+                float ax = px - 0.25f, ay = py - 0.75f;
+                d = std::sqrt(ax * ax + ay * ay) - std::sqrt(2.f) / 4.f;
+            } else {
+                float ax = px, ay = py - 1.f;
+                float h = 0.5f * std::max(px + py, 0.f);
+                float bx = px - h, by = py - h;
+                d = std::sqrt(std::min(ax * ax + ay * ay, bx * bx + by * by)) *
+                    (px - py < 0 ? -1.f : 1.f);
+            }
+            return d * s;
+        }
+        case 4: {  // yellow: crescent
+            float outer = std::sqrt(x * x + y * y) - 6.2f;
+            float cx = x - 3.4f, cy = y + 1.6f;
+            float bite = 5.0f - std::sqrt(cx * cx + cy * cy);
+            return std::max(outer, bite);
+        }
+        case 5: {  // white: ring
+            float r = std::sqrt(x * x + y * y);
+            return std::fabs(r - 4.6f) - 1.7f;
+        }
+        case 6:  // blue-green: plus
+            return std::min(box_sd(x, y, 6.2f, 1.9f), box_sd(x, y, 1.9f, 6.2f));
+        case 7: {  // purple: five-pointed star, point up
+            const float k1x = 0.809016994f, k1y = -0.587785252f, r = 7.0f, rf = 0.45f;
+            float px = std::fabs(x), py = -(y - 0.6f);
+            float d1 = std::max(k1x * px + k1y * py, 0.f);
+            px -= 2 * d1 * k1x;
+            py -= 2 * d1 * k1y;
+            float d2 = std::max(-k1x * px + k1y * py, 0.f);
+            px -= 2 * d2 * -k1x;
+            py -= 2 * d2 * k1y;
+            px = std::fabs(px);
+            py -= r;
+            float bax = rf * -k1y, bay = rf * k1x - 1.f;
+            float h = std::clamp((px * bax + py * bay) / (bax * bax + bay * bay), 0.f, r);
+            float ex = px - bax * h, ey = py - bay * h;
+            return std::sqrt(ex * ex + ey * ey) * ((py * bax - px * bay) < 0 ? -1.f : 1.f);
+        }
+        case 8:  // orange: square
+            return box_sd(x, y, 4.6f, 4.6f);
+        default:  // black: bar
+            return box_sd(x, y, 6.4f, 2.1f);
+    }
+}
+
+float luminance(Rgb c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// A colour stone: the bevelled face with its symbol pressed in. Light faces get a dark symbol
+// and dark faces a light one, each with a thin edge of the other tone, so the symbol stays
+// readable on every colour and under every kind of colour blindness.
+Rgb colour_stone_shade(int code, float u, float v) {
+    Rgb face = stone_colour(code);
+    Rgb c = bevel_shade(face, u, v);
+    float d = symbol_sd(code, u - 12.5f, v - 12.5f);
+    bool light = luminance(face) > 0.28f;
+    Rgb ink = light ? face * 0.28f : lighten(face, 0.82f);
+    Rgb edge = light ? lighten(face, 0.55f) : face * 0.45f;
+    if (d < 0) return mix(ink, mix(ink, edge, 0.35f), smoothstep(-1.2f, 0.f, d));
+    if (d < 1.0f) return mix(edge, c, smoothstep(0.3f, 1.0f, d));
     return c;
 }
 
@@ -51,8 +149,13 @@ Image stone_from(const std::function<Rgb(float, float)>& f) {
     return render(25, 25, 8, [&](float x, float y) { return lift(f(x, y)); });
 }
 
-// Grey stone base for the special stones.
-Rgb base_grey(float u, float v) { return bevel_shade(rgb255(150, 153, 160), u, v); }
+// Base of a special stone: a dark backing of its own colour inside a bright rim of the same
+// hue, so that no special stone merges with the grey octagon and brackets.
+Rgb special_base(Rgb backing, Rgb rim, float u, float v) {
+    float dx = u - 12.5f, dy = v - 12.5f;
+    if (edge_distance(u, v) < 3.2f) return bevel_shade(rim, u, v);
+    return backing * (1.15f - 0.35f * (dx * dx + dy * dy) / 90.f);
+}
 
 float seg_dist(float px, float py, float ax, float ay, float bx, float by) {
     float vx = bx - ax, vy = by - ay, wx = px - ax, wy = py - ay;
@@ -91,76 +194,84 @@ Rgb fuse(Rgb under, float u, float v, const std::vector<std::pair<float, float>>
     return mix(under, rgb255(74, 58, 40), cover);
 }
 
+// The arm dynamite stands along its arm on navy, the ring dynamite lies across on amber.
 Image dynamite_upright() {
     return stone_from([](float u, float v) {
-        Rgb c = base_grey(u, v);
+        Rgb c = special_base(rgb255(18, 34, 86), rgb255(70, 124, 232), u, v);
         Rgb body;
-        if (dynamite_body((v - 7.5f) / 14.5f, (u - 12.5f) / 4.2f, body)) c = body;
-        c = fuse(c, u, v, {{12.5f, 7.5f}, {12.9f, 5.4f}, {14.6f, 4.2f}, {16.2f, 4.0f}});
-        return spark(c, u, v, 16.8f, 3.9f);
+        if (dynamite_body((v - 7.0f) / 15.0f, (u - 12.5f) / 5.0f, body)) c = body;
+        c = fuse(c, u, v, {{12.5f, 7.0f}, {12.9f, 5.2f}, {14.6f, 4.0f}, {16.2f, 3.8f}});
+        return spark(c, u, v, 16.8f, 3.8f);
     });
 }
 
 Image dynamite_lying() {
     return stone_from([](float u, float v) {
-        Rgb c = base_grey(u, v);
+        Rgb c = special_base(rgb255(86, 56, 6), rgb255(236, 176, 40), u, v);
         Rgb body;
-        if (dynamite_body((u - 3.5f) / 15.5f, (v - 13.5f) / 4.2f, body)) c = body;
-        c = fuse(c, u, v, {{19.0f, 13.5f}, {20.8f, 12.8f}, {21.6f, 10.8f}, {21.4f, 8.6f}});
-        return spark(c, u, v, 21.3f, 7.6f);
+        if (dynamite_body((u - 3.5f) / 15.5f, (v - 13.5f) / 5.0f, body)) c = body;
+        c = fuse(c, u, v, {{19.0f, 13.5f}, {20.8f, 12.6f}, {21.6f, 10.6f}, {21.4f, 8.4f}});
+        return spark(c, u, v, 21.3f, 7.4f);
     });
 }
 
-Image rebuild_stone(const std::vector<int>& codes) {
+// A small stone of colour `code` in the square [x0, x0 + s) x [y0, y0 + s), or false.
+bool mini_stone(float u, float v, float x0, float y0, float s, int code, Rgb& out) {
+    float lu = u - x0, lv = v - y0;
+    if (lu < 0 || lv < 0 || lu >= s || lv >= s) return false;
+    out = bevel_shade(stone_colour(code), lu * kUnit / s, lv * kUnit / s, 5.0f);
+    return true;
+}
+
+// The rebuild stones: a 3 x 3 pattern of small stones on a backing of their own. Cells with
+// code 0 are only pressed into the backing, so the lit cells draw a figure: the outer rebuild
+// stone a ring round an empty middle (on magenta), the arm rebuild stone a column (on teal).
+Image rebuild_stone(Rgb backing, Rgb rim, const int (&codes)[9]) {
     return stone_from([&](float u, float v) {
-        Rgb c = bevel_shade(rgb255(92, 96, 106), u, v);
-        const float x0 = 4.0f, cell = 5.9f, gap = 0.8f;
-        int i = int(std::floor((u - x0) / cell)), j = int(std::floor((v - x0) / cell));
-        if (i >= 0 && i < 3 && j >= 0 && j < 3) {
-            float lu = u - x0 - i * cell - gap * 0.5f, lv = v - x0 - j * cell - gap * 0.5f;
-            float s = cell - gap;
-            if (lu >= 0 && lv >= 0 && lu < s && lv < s)
-                c = bevel_shade(stone_colour(codes[j * 3 + i]), lu * kUnit / s, lv * kUnit / s, 5.0f);
-        }
+        Rgb c = special_base(backing, rim, u, v);
+        const float x0 = 4.6f, cell = 5.6f, gap = 0.9f;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                Rgb m;
+                float cx = x0 + i * cell + gap * 0.5f, cy = x0 + j * cell + gap * 0.5f;
+                int code = codes[j * 3 + i];
+                if (code > 0 && mini_stone(u, v, cx, cy, cell - gap, code, m)) c = m;
+                if (code == 0 && u >= cx && v >= cy && u < cx + cell - gap && v < cy + cell - gap)
+                    c = backing * 0.55f;
+            }
         return c;
     });
 }
 
+// The no-move stone: a red no-entry sign on an icy backing.
 Image nomove_stone() {
     return stone_from([](float u, float v) {
-        Rgb c = base_grey(u, v);
+        Rgb c = special_base(rgb255(16, 44, 64), rgb255(128, 196, 236), u, v);
         float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy);
-        if (d < 8.6f) {
-            // Chrome bezel with the lit side up-left.
-            float lit = -(dx + dy) / (d + 1e-3f) * 0.5f;
-            c = grey(0.55f + 0.25f * lit);
-        }
-        if (d < 7.2f) {
-            float hx = u - 10.5f, hy = v - 10.0f;
-            float hi = std::exp(-(hx * hx + hy * hy) * 0.06f);
-            c = mix(rgb255(140, 10, 12), rgb255(250, 70, 60), 0.35f + 0.65f * hi);
-            float sx = u - 9.6f, sy = v - 9.2f;
-            c = lighten(c, 0.75f * std::exp(-(sx * sx + sy * sy) * 0.7f));
+        if (d < 8.4f) c = grey(0.95f);  // white ring round the sign
+        if (d < 7.4f) {
+            float hi = std::exp(-(dx * dx + dy * dy) * 0.02f);
+            c = mix(rgb255(150, 12, 14), rgb255(236, 44, 40), 0.45f + 0.55f * hi);
+            if (std::fabs(dy) < 1.7f && std::fabs(dx) < 5.0f) c = grey(0.97f);
         }
         return c;
     });
 }
 
+// The explosion stone: a bold eight-pointed burst, white-hot in the middle, on dark red.
 Image explode_stone() {
-    static const Rgb palette[] = {rgb255(255, 60, 40),  rgb255(255, 210, 40), rgb255(255, 140, 20),
-                                  rgb255(250, 250, 240), rgb255(60, 120, 255), rgb255(50, 210, 80),
-                                  rgb255(220, 60, 220),  rgb255(40, 220, 220)};
     return stone_from([](float u, float v) {
-        float cell = 2.3f;
-        int i = int(std::floor((u + 0.3f * std::sin(v)) / cell)), j = int(std::floor((v + 0.3f * std::cos(u)) / cell));
-        Rng r(uint64_t(i * 131 + j * 7919 + 5));
-        Rgb sp = palette[r.irange(0, 7)] * r.range(0.65f, 1.0f);
-        float dx = u - 12.5f, dy = v - 12.5f;
-        float d2 = dx * dx + dy * dy;
-        // Speckles brighten towards a hot core, like sparks flying from the middle.
-        Rgb face = mix(sp * 0.55f, sp, std::exp(-d2 * 0.012f));
-        face = mix(face, rgb255(255, 244, 190), 0.75f * std::exp(-d2 * 0.07f));
-        return bevel_shade(face, u, v, 2.6f);
+        Rgb c = special_base(rgb255(62, 10, 6), rgb255(236, 76, 30), u, v);
+        float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy),
+              a = std::atan2(dy, dx);
+        float spikes = std::pow(std::fabs(std::cos(4.f * a)), 3.f);
+        float reach = 4.2f + 4.6f * spikes;
+        if (d < reach) {
+            float t = d / reach;
+            c = mix(rgb255(255, 250, 210), mix(rgb255(255, 200, 40), rgb255(255, 110, 20), t),
+                    smoothstep(0.15f, 0.6f, t));
+        }
+        return c;
     });
 }
 
@@ -172,24 +283,114 @@ Image rainbow_stone() {
     });
 }
 
-// Pale flash card; with a scorched black hole of radius `blot` (0: none).
+// The flash that marks a cleared cell: white hot in the middle, glowing warm towards the rim,
+// with a faint star of rays, so it never reads as the white stone.
+Image flash_frame() {
+    return render(25, 25, 8, [](float u, float v) {
+        Rgb c = mix(rgb255(255, 190, 84), rgb255(255, 253, 246),
+                    smoothstep(0.f, 3.4f, edge_distance(u, v)));
+        float dx = u - 12.5f, dy = v - 12.5f, r = std::sqrt(dx * dx + dy * dy),
+              a = std::atan2(dy, dx);
+        float rays = std::pow(std::fabs(std::cos(2.f * a)), 10.f) * std::exp(-r * 0.05f);
+        return mix(c, grey(1.f), 0.6f * rays);
+    });
+}
+
+// A burst frame: the pale, glowing card with a ragged hole of radius about `blot`, whose edge
+// glows white-hot and orange. A pixel is either all hole (exact black) or all card, never a
+// dark mix of both, so the hole's outline stays clean where it shows the field behind.
 Image burst_frame(float blot, uint32_t seed) {
-    return render(25, 25, 8, [&](float u, float v) {
-        Rgb pale = blot > 0 ? rgb255(244, 238, 214) : rgb255(252, 253, 250);
-        float m = std::min(std::min(u, 25 - u), std::min(v, 25 - v));
-        Rgb c = mix(pale * (blot > 0 ? 0.86f : 0.93f), pale, smoothstep(0.f, 3.f, m));
-        if (blot <= 0) return c;
+    auto card = [&](float u, float v, bool& hole) {
         float dx = u - 12.5f, dy = v - 12.5f, d = std::sqrt(dx * dx + dy * dy);
         float a = std::atan2(dy, dx);
-        // Splash outline: lumpy circle with a few sharp spikes.
-        float lumps = 0.16f * noise2(std::cos(a) * 1.6f + 3.f, std::sin(a) * 1.6f, seed) +
-                      0.10f * std::pow(std::fabs(std::sin(a * 3.5f + seed)), 12.f);
-        float r = blot * (1.f + lumps);
-        if (d < r) return Rgb{};
-        // Scorch that darkens the card towards the hole.
-        float s = smoothstep(r + 3.0f, r, d);
-        return mix(c, rgb255(70, 42, 20), s * 0.9f);
-    });
+        float rag = 0.20f * noise2(std::cos(a) * 2.2f + 3.f, std::sin(a) * 2.2f, seed) +
+                    0.16f * std::pow(std::fabs(std::sin(a * 4.5f + float(seed))), 8.f);
+        float edge = d - blot * (1.f + rag);
+        hole = edge < 0;
+        Rgb c = mix(rgb255(255, 204, 120), rgb255(252, 246, 230),
+                    smoothstep(0.f, 3.f, edge_distance(u, v)));
+        c = mix(c, rgb255(255, 142, 28), std::exp(-edge / 1.8f) * 0.85f);
+        return mix(c, rgb255(255, 238, 170), std::exp(-edge / 0.5f));
+    };
+    Image img(25, 25);
+    const int ss = 8;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) {
+            Rgb sum;
+            int holes = 0;
+            for (int j = 0; j < ss; ++j)
+                for (int i = 0; i < ss; ++i) {
+                    bool hole;
+                    Rgb c = card(x + (i + 0.5f) / ss, y + (j + 0.5f) / ss, hole);
+                    if (hole)
+                        ++holes;
+                    else
+                        sum = sum + c;
+                }
+            img.at(x, y) = 2 * holes >= ss * ss ? Rgb{} : sum * (1.f / float(ss * ss - holes));
+        }
+    return img;
+}
+
+// Writes a picture whose exact-black pixels are holes. JPEG rounding lets some of them come
+// back as 1 or 2, which the game would draw as a dark crust round the hole. So, block by
+// 8 x 8 coding block, the lit pixels are nudged by a level or two (invisible on a bright
+// card) until every hole pixel of the block decodes to exact black again.
+void save_holed_jpeg(Image img, const std::string& path, int quality) {
+    for (Rgb& p : img.px)
+        p = rgb255(int(std::lround(clamp01(p.r) * 255)), int(std::lround(clamp01(p.g) * 255)),
+                   int(std::lround(clamp01(p.b) * 255)));
+    std::vector<bool> hole(img.px.size());
+    for (size_t i = 0; i < hole.size(); ++i)
+        hole[i] = img.px[i].r == 0 && img.px[i].g == 0 && img.px[i].b == 0;
+    Rng rng(4242);
+    Image seen = decode_jpeg(encode_jpeg(img, quality));
+    int unclean = 0;
+    for (int by = 0; by < img.h; by += 8)
+        for (int bx = 0; bx < img.w; bx += 8) {
+            std::vector<int> lit;
+            auto stray = [&](const Image& dec) {
+                int sum = 0;
+                for (int y = by; y < std::min(by + 8, img.h); ++y)
+                    for (int x = bx; x < std::min(bx + 8, img.w); ++x)
+                        if (hole[size_t(y) * img.w + x]) {
+                            const Rgb& p = dec.at(x, y);
+                            sum += int(std::lround(255 * std::max(p.r, std::max(p.g, p.b))));
+                        }
+                return sum;
+            };
+            for (int y = by; y < std::min(by + 8, img.h); ++y)
+                for (int x = bx; x < std::min(bx + 8, img.w); ++x)
+                    if (!hole[size_t(y) * img.w + x]) lit.push_back(y * img.w + x);
+            int bad = stray(seen);
+            for (int trial = 0; bad > 0 && !lit.empty() && trial < 20000; ++trial) {
+                Image next = img;
+                // Blocks with only a few lit pixels need larger nudges to find a clean rounding.
+                const int steps[] = {2, 5, 10};
+                int step = steps[(trial / 2000) % 3];
+                for (int k = rng.irange(1, 3); k > 0; --k) {
+                    Rgb& p = next.px[size_t(lit[size_t(rng.irange(0, int(lit.size()) - 1))])];
+                    float* ch = rng.irange(0, 2) == 0 ? &p.r : rng.irange(0, 1) ? &p.g : &p.b;
+                    *ch =
+                        std::clamp(*ch + float(rng.irange(-step, step)) / 255.f, 40.f / 255.f, 1.f);
+                }
+                Image dec = decode_jpeg(encode_jpeg(next, quality));
+                int b = stray(dec);
+                if (b <= bad) {
+                    img = next;
+                    seen = dec;
+                    bad = b;
+                }
+            }
+            // A corner with a mere sliver of card left: let the hole take the whole block.
+            if (bad > 0 && lit.size() <= 8) {
+                for (int i : lit) img.px[size_t(i)] = Rgb{};
+                bad = 0;
+            }
+            unclean += bad > 0;
+        }
+    if (unclean > 0) std::printf("  %s: %d blocks keep stray dark pixels\n", path.c_str(), unclean);
+    save_checked_jpeg(img, path, quality);
 }
 
 // Regular octagon with flat top, bottom and sides; distance to its outline (negative inside).
@@ -416,15 +617,26 @@ void make_logo(const std::string& dat) {
 
 Rgb stone_colour(int code) {
     switch (code) {
-    case 1: return rgb255(40, 92, 232);
-    case 2: return rgb255(46, 186, 62);
-    case 3: return rgb255(222, 38, 38);
-    case 4: return rgb255(246, 212, 36);
-    case 5: return rgb255(236, 238, 242);
-    case 6: return rgb255(22, 182, 186);
-    case 7: return rgb255(150, 62, 206);
-    case 8: return rgb255(250, 134, 22);
-    default: return rgb255(92, 96, 104);
+        // Picked so that every two faces stay well apart for normal sight and under simulated
+        // protanopia, deuteranopia and tritanopia: lightness carries what hue cannot.
+        case 1:
+            return rgb255(67, 113, 255);
+        case 2:
+            return rgb255(91, 203, 119);
+        case 3:
+            return rgb255(220, 37, 35);
+        case 4:
+            return rgb255(255, 228, 53);
+        case 5:
+            return rgb255(237, 237, 241);
+        case 6:
+            return rgb255(0, 128, 123);
+        case 7:
+            return rgb255(131, 4, 167);
+        case 8:
+            return rgb255(247, 133, 12);
+        default:
+            return rgb255(44, 44, 50);
     }
 }
 
@@ -478,25 +690,26 @@ void make_pictures(const std::string& dat) {
     save_png(octagon_picture(), path_of(dat, "mitte.png"));
     const char* names[] = {nullptr, "blue.jpg", "green.jpg", "red.jpg", "yellow.jpg", "white.jpg",
                            "bluegreen.jpg", "lila.jpg", "orange.jpg", "black.jpg"};
-    for (int code = 1; code <= 9; ++code) {
-        Rgb face = stone_colour(code);
-        save_jpeg(stone_from([&](float u, float v) { return bevel_shade(face, u, v); }), path_of(dat, names[code]),
-                  g_jpeg_quality_small);
-    }
+    for (int code = 1; code <= 9; ++code)
+        save_jpeg(stone_from([&](float u, float v) { return colour_stone_shade(code, u, v); }),
+                  path_of(dat, names[code]), g_jpeg_quality_small);
     save_jpeg(rainbow_stone(), path_of(dat, "bunt.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_upright(), path_of(dat, "dynamite1.jpg"), g_jpeg_quality_small);
     save_jpeg(dynamite_lying(), path_of(dat, "dynamite2.jpg"), g_jpeg_quality_small);
-    save_jpeg(rebuild_stone({1, 3, 2, 4, 1, 3, 2, 4, 1}), path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
-    save_jpeg(rebuild_stone({7, 8, 6, 5, 7, 8, 6, 5, 7}), path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
+    // The column reads from the octagon outwards: 1, 2, 3 from the bottom, as the arm is rebuilt.
+    save_jpeg(rebuild_stone(rgb255(74, 14, 60), rgb255(214, 70, 178), {1, 2, 3, 4, 0, 4, 3, 2, 1}),
+              path_of(dat, "aufbau1.jpg"), g_jpeg_quality_small);
+    save_jpeg(rebuild_stone(rgb255(6, 60, 62), rgb255(40, 182, 178), {0, 3, 0, 0, 2, 0, 0, 1, 0}),
+              path_of(dat, "aufbau2.jpg"), g_jpeg_quality_small);
     save_jpeg(nomove_stone(), path_of(dat, "nomove.jpg"), g_jpeg_quality_small);
     save_jpeg(explode_stone(), path_of(dat, "explode.jpg"), g_jpeg_quality_small);
 
-    save_jpeg(burst_frame(0, 0), path_of(dat, "blink.jpg"), g_jpeg_quality_small);
+    save_jpeg(flash_frame(), path_of(dat, "blink.jpg"), g_jpeg_quality_small);
     const float blots[] = {3.2f, 6.4f, 10.0f, 14.2f};
     for (int i = 0; i < 4; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "anim%d.jpg", i + 1);
-        save_checked_jpeg(burst_frame(blots[i], 11u + i), path_of(dat, name), g_jpeg_quality_small);
+        save_holed_jpeg(burst_frame(blots[i], 11u + i), path_of(dat, name), g_jpeg_quality_small);
     }
 
     make_captions(dat);

@@ -2,6 +2,7 @@
 #include "platform/sdl/font.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
@@ -12,14 +13,17 @@ namespace {
 
 constexpr int k_glyph_width = 8;
 constexpr int k_glyph_height = 16;
-// Every glyph carries a one-pixel dark rim, so white text stays readable where it crosses the
+// Every glyph carries a two-pixel dark rim, so white text stays readable where it crosses the
 // light metal of the backgrounds. The rim lies outside the 8 x 16 box; a further transparent
 // pixel round every cell keeps filtering from reaching into the neighbour glyph.
-constexpr int k_rim = 1;
+constexpr int k_rim = 2;
 constexpr int k_cell_width = k_glyph_width + 2 * k_rim + 2;
 constexpr int k_cell_height = k_glyph_height + 2 * k_rim + 2;
 constexpr int k_atlas_columns = 16;
-constexpr std::uint8_t k_rim_alpha = 150;
+// The rim is densest next to the ink and softer one pixel further out, so it reads as a
+// shadowed edge rather than a box.
+constexpr std::uint8_t k_rim_alpha_inner = 230;
+constexpr std::uint8_t k_rim_alpha_outer = 150;
 
 // The glyph with its rim: the 8 x 16 box grown by the rim on every side.
 SDL_Rect glyph_source(unsigned char code) {
@@ -49,14 +53,20 @@ void SdlPlatform::build_font_atlas() {
                     pixels[at] = pixels[at + 1] = pixels[at + 2] = pixels[at + 3] = 255;
                     continue;
                 }
-                bool next_to_glyph = false;
-                for (int dy = -k_rim; dy <= k_rim && !next_to_glyph; ++dy) {
-                    for (int dx = -k_rim; dx <= k_rim && !next_to_glyph; ++dx) {
-                        next_to_glyph = lit(row + dy, x + dx);
+                // Distance to the nearest ink, rounded: 1 for the eight neighbours, 2 for the
+                // ring beyond, leaving out its corners.
+                int nearest = k_rim + 1;
+                for (int dy = -k_rim; dy <= k_rim; ++dy) {
+                    for (int dx = -k_rim; dx <= k_rim; ++dx) {
+                        const int d = std::max(std::abs(dx), std::abs(dy));
+                        if (dx * dx + dy * dy < 8 && d < nearest && lit(row + dy, x + dx)) {
+                            nearest = d;
+                        }
                     }
                 }
                 // Premultiplied black: colour 0, coverage only.
-                if (next_to_glyph) pixels[at + 3] = k_rim_alpha;
+                if (nearest == 1) pixels[at + 3] = k_rim_alpha_inner;
+                if (nearest == 2) pixels[at + 3] = k_rim_alpha_outer;
             }
         }
     }
