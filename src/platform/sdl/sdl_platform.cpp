@@ -12,6 +12,7 @@
 #include "platform/sdl/file_store.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/picture_decode.h"
+#include "platform/sdl/window_icon.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -112,6 +113,7 @@ void SdlPlatform::open_display() {
     window_ = SDL_CreateWindow("Tervik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
                                desktop.h, flags);
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
+    set_window_icon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
