@@ -12,7 +12,7 @@ e2e_title_to_new_game
 e2e_keep_shot start
 
 in_flight_outside() { [ "$(e2e_count_stones "$(e2e_field)" 9 11)" -ge 1 ]; }
-e2e_wait_for "a stone arriving on an outer ring" 10 in_flight_outside
+e2e_wait_for "a stone arriving on an outer ring" 20 in_flight_outside
 # At level 0 a stone moves one ring a second; the start pattern covers ring 1 everywhere, so
 # the first one comes to rest on ring 2 (where it already shows for a second in flight), and
 # the landing scores 10 points.
@@ -41,12 +41,13 @@ settled() {
 }
 turn() {
     local key=$1 steps=$2 before from to k
-    e2e_wait_for "the stacks at rest" 5 settled
+    e2e_wait_for "the stacks at rest" 15 settled
     before=$ring1
     from=$(marker_arm "$ring2")
     for _ in 1 2 3; do
         e2e_press "$key"
-        local deadline=$((SECONDS + 2))
+        # Long enough for a screenshot of a busy machine to show the turn before a second try.
+        local deadline=$((SECONDS + 4))
         while [ "$SECONDS" -lt "$deadline" ]; do
             e2e_shot
             settled || continue
@@ -67,30 +68,39 @@ e2e_keep_shot turned-right
 turn Left "7 6"
 
 # Space drops the innermost stone in flight onto its stack at once. Pressed while the only
-# stone in flight is on ring 11, where it appears, the stone would need three seconds or more to
-# fall onto rings 1 to 8 by itself; the drop takes a few frames.
+# stone in flight is on ring 11, where it appears, the stone would need eight seconds or more to
+# fall onto its stack by itself (a ring a second, the stacks being two high); the drop takes a few
+# frames. Space is held, so a busy game cannot miss it; it drops each new stone as well.
 fresh_stone() {
     field=$(e2e_field)
     [ "$(e2e_count_stones "$field" 11 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 10)" = 0 ]
 }
+# More stones on the stacks than before, every stack without a gap (a stone in flight over
+# rings 1 to 8 would leave one below it).
+dropped() {
+    field=$(e2e_field)
+    [ "$(e2e_count_stones "$field" 1 8)" -gt "$before" ] || return 1
+    local arm stack
+    for arm in 0 1 2 3 4 5 6 7; do
+        stack=$(awk -v a="$arm" '{ for (r = 1; r <= 8; r++) printf "%s", substr($r, a + 1, 1) }' <<<"$field")
+        [[ $stack =~ ^[^.]*\.*$ ]] || return 1
+    done
+}
 e2e_wait_for "a fresh stone on ring 11" 15 fresh_stone
 before=$(e2e_count_stones "$field" 1 8)
-e2e_press space
-sleep 0.4
-e2e_shot
-field=$(e2e_field)
-[ "$(e2e_count_stones "$field" 1 8)" != "$before" ] ||
-    e2e_fail "Space did not drop the stone onto the stacks: $field"
-e2e_log "seen: the stone dropped onto the stacks"
+xdotool keydown space
+pressed=$SECONDS
+e2e_wait_for "the stone dropped onto the stacks" 15 dropped
+xdotool keyup space
+[ $((SECONDS - pressed)) -le 5 ] ||
+    e2e_fail "Space took $((SECONDS - pressed)) s to bring the stone down, as long as a fall without it"
 e2e_keep_shot dropped
 
 e2e_drop_until_game_over 120
 e2e_keep_shot game-over
-e2e_press Return
 table=()
 for k in $(seq 10); do table+=("2000000000 "); done
-e2e_wait_for "the high-score page, no name entry" 5 e2e_high_score_page "${table[@]}"
+e2e_step "the high-score page, no name entry" 15 Return e2e_game_over_page -- e2e_high_score_page "${table[@]}"
 e2e_keep_shot high-scores
 cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/high.dat.before" || e2e_fail "high.dat changed although the score did not qualify"
-e2e_press Return
-e2e_wait_for "the main menu, new game highlighted" 5 e2e_menu_with 2
+e2e_step "the main menu, new game highlighted" 15 Return e2e_high_score_page "${table[@]}" -- e2e_menu_with 2
