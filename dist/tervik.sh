@@ -28,13 +28,14 @@ usage() { printf 'Usage: tervik [--help | --version | --data-dir]\n'; }
 # XDG_DATA_HOME is invalid by the XDG rules and ignored, as every other program ignores it.
 data_dir() {
     base=${XDG_DATA_HOME:-}
+    base=${base%/}
     case $base in
     /*) ;;
     *) base= ;;
     esac
     if [ -z "$base" ]; then
         case ${HOME:-} in
-        /*) base=$HOME/.local/share ;;
+        /*) base=${HOME%/}/.local/share ;;
         '') fail "neither HOME nor XDG_DATA_HOME is set, so there is no folder for the high scores." \
             "Set HOME (or XDG_DATA_HOME) to a folder you can write to." ;;
         *) fail "HOME ('$HOME') is not an absolute path, so there is no folder for the high scores." ;;
