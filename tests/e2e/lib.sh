@@ -103,7 +103,11 @@ e2e_start_x() {
         [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the X server on :$n does not answer"
         sleep 0.05
     done
-    setxkbmap -layout de -variant nodeadkeys || e2e_fail "could not load the German keymap"
+    # A server just started can refuse the keymap for a moment.
+    until setxkbmap -layout de -variant nodeadkeys 2>"$E2E_WORK/setxkbmap.log"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "could not load the German keymap: $(cat "$E2E_WORK/setxkbmap.log")"
+        sleep 0.2
+    done
     e2e_log "X server on :$n (${width}x${height})"
 }
 
@@ -212,18 +216,21 @@ e2e_step() {
         shift
     done
     shift
-    local deadline=$((SECONDS + seconds)) pressed
+    local deadline=$((SECONDS + seconds)) pressed shot_at
     e2e_press "$key"
     pressed=$SECONDS
     while :; do
         e2e_game_running || e2e_fail "the game ended while waiting for: $what"
+        # Reading a screenshot can take seconds on a busy machine: what counts is when it was
+        # taken.
+        shot_at=$SECONDS
         e2e_shot
         if "$@"; then
             e2e_log "seen: $what"
             return 0
         fi
         [ "$SECONDS" -ge "$deadline" ] && e2e_fail "not seen within $seconds s: $what"
-        if [ $((SECONDS - pressed)) -ge 3 ] && "${before[@]}"; then
+        if [ $((shot_at - pressed)) -ge 3 ] && "${before[@]}"; then
             e2e_log "$key was not seen by the game; pressing it again"
             e2e_press "$key"
             pressed=$SECONDS

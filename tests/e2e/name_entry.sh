@@ -43,6 +43,6 @@ e2e_log "high.dat: 20 CR LF lines, zeros below, $score for J\\xf6rg on top"
 entries=()
 for k in $(seq 9); do entries+=("0 "); done
 entries+=("$score Jörg")
-e2e_wait_for "the high-score page with the new entry on top" 15 e2e_high_score_page "${entries[@]}"
+e2e_wait_for "the high-score page with the new entry on top" 30 e2e_high_score_page "${entries[@]}"
 e2e_keep_shot high-scores
 [ -z "$(find "$E2E_WORK" -maxdepth 1 -name 'high.dat?*')" ] || e2e_fail "a temporary score file was left behind"

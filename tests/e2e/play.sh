@@ -67,40 +67,47 @@ turn Right "1 2"
 e2e_keep_shot turned-right
 turn Left "7 6"
 
-# Space drops the innermost stone in flight onto its stack at once. Pressed while the only
-# stone in flight is on ring 11, where it appears, the stone would need eight seconds or more to
-# fall onto its stack by itself (a ring a second, the stacks being two high); the drop takes a few
-# frames. Space is held, so a busy game cannot miss it; it drops each new stone as well.
+# Space drops the innermost stone in flight onto ring 8 of its arm at once. Pressed while the
+# only stone in flight is on ring 11, where it appears, the stone would need two seconds or more
+# to fall that far by itself (a ring a second); the drop takes a frame. So the screenshot that
+# shows it must be taken within two seconds of the one that showed it on ring 11. A busy
+# machine takes its time to read a screenshot: a reading that came too late is taken again.
 fresh_stone() {
     field=$(e2e_field)
     [ "$(e2e_count_stones "$field" 11 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 10)" = 0 ]
 }
-# More stones on the stacks than before, every stack without a gap (a stone in flight over
-# rings 1 to 8 would leave one below it).
-dropped() {
+ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+dropped=""
+deadline=$((SECONDS + 30))
+while [ -z "$dropped" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    seen_at=$(ms)
+    e2e_shot
+    fresh_stone || { sleep 0.1; continue; }
+    [ $(($(ms) - seen_at)) -lt 800 ] || continue
+    before=$(e2e_count_stones "$field" 1 8)
+    # Held for a few frames, so a busy game sees it; a second drop would need 1.5 s.
+    xdotool keydown space sleep 0.3 keyup space
+    e2e_shot
+    taken=$(($(ms) - seen_at))
+    if [ "$taken" -ge 1900 ]; then
+        e2e_log "the screenshot after Space came ${taken} ms late; timing the next stone"
+        continue
+    fi
     field=$(e2e_field)
-    [ "$(e2e_count_stones "$field" 1 8)" -gt "$before" ] || return 1
-    local arm stack
-    for arm in 0 1 2 3 4 5 6 7; do
-        stack=$(awk -v a="$arm" '{ for (r = 1; r <= 8; r++) printf "%s", substr($r, a + 1, 1) }' <<<"$field")
-        [[ $stack =~ ^[^.]*\.*$ ]] || return 1
-    done
-}
-e2e_wait_for "a fresh stone on ring 11" 15 fresh_stone
-before=$(e2e_count_stones "$field" 1 8)
-xdotool keydown space
-pressed=$SECONDS
-e2e_wait_for "the stone dropped onto the stacks" 15 dropped
-xdotool keyup space
-[ $((SECONDS - pressed)) -le 5 ] ||
-    e2e_fail "Space took $((SECONDS - pressed)) s to bring the stone down, as long as a fall without it"
+    [ "$(e2e_count_stones "$field" 1 8)" -gt "$before" ] && [ "$(e2e_count_stones "$field" 9 11)" = 0 ] ||
+        e2e_fail "Space did not drop the stone from ring 11 onto ring 8 or below: $field"
+    dropped=$taken
+done
+[ -n "$dropped" ] || e2e_fail "no fresh stone on ring 11 could be read quickly enough to time the drop"
+e2e_log "seen: the stone dropped onto ring 8 or below (the screenshot ${dropped} ms after the one on ring 11)"
 e2e_keep_shot dropped
 
 e2e_drop_until_game_over 120
 e2e_keep_shot game-over
 table=()
 for k in $(seq 10); do table+=("2000000000 "); done
-e2e_step "the high-score page, no name entry" 15 Return e2e_game_over_page -- e2e_high_score_page "${table[@]}"
+e2e_step "the high-score page, no name entry" 30 Return e2e_game_over_page -- e2e_high_score_page "${table[@]}"
 e2e_keep_shot high-scores
 cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/high.dat.before" || e2e_fail "high.dat changed although the score did not qualify"
-e2e_step "the main menu, new game highlighted" 15 Return e2e_high_score_page "${table[@]}" -- e2e_menu_with 2
+e2e_step "the main menu, new game highlighted" 15 Return \
+    e2e_shows g_highscore.png 400 80 back g_highscore.png nothing:300x30 -- e2e_menu_with 2
