@@ -11,8 +11,15 @@ e2e_start_game dummy
 e2e_title_to_new_game
 e2e_keep_shot start
 
-in_flight_outside() { [ "$(e2e_count_stones "$(e2e_field)" 9 11)" -ge 1 ]; }
-e2e_wait_for "a stone arriving on an outer ring" 20 in_flight_outside
+# Anywhere from ring 11 down to ring 3: some ten seconds for a screenshot to catch it, which a
+# busy machine needs (only these rings are read, to keep each reading short).
+in_flight() {
+    local slots="" r
+    for r in 3 4 5 6 7 8 9 10 11; do slots+="$(e2e_ring_slots "$r")"; done
+    # shellcheck disable=SC2086
+    [[ "$(e2e_slot_letters $slots)" == *[!.]* ]]
+}
+e2e_wait_for "a stone in flight" 30 in_flight
 # At level 0 a stone moves one ring a second; the start pattern covers ring 1 everywhere, so
 # the first one comes to rest on ring 2 (where it already shows for a second in flight), and
 # the landing scores 10 points.
