@@ -5,7 +5,7 @@
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev
                       libjpeg-dev libogg-dev libvorbis-dev)
 tervik_test_packages=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils x11-xkb-utils
-                      sox desktop-file-utils appstream dpkg-dev)
+                      sox desktop-file-utils appstream dpkg-dev binutils-arm-linux-gnueabihf)
 
 # Prints the packages of the arguments that are not installed.
 tervik_missing_packages() {
