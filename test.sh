@@ -17,8 +17,9 @@ stage() {
     echo "== $name"
     "$@" && return 0
     failed+=("$name")
-    # ctest keeps the names of the tests that failed: list them in the summary.
-    local log=$2/Testing/Temporary/LastTestsFailed.log
+    # ctest (called as "ctest --test-dir DIR ...") keeps the names of the tests that failed:
+    # list them in the summary.
+    local log=${3:-}/Testing/Temporary/LastTestsFailed.log
     if [ "$1" = ctest ] && [ -f "$log" ]; then
         local t
         while IFS=: read -r _ t; do failed+=("  $t"); done <"$log"
