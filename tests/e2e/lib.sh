@@ -244,7 +244,7 @@ e2e_step() {
 e2e_menu_key() {
     local key=$1 row=$2 paused=${3:-} from
     if [ "$key" = Down ]; then from=$((row - 1)); else from=$((row + 1)); fi
-    e2e_step "$key moves the highlight to row $row" 15 "$key" e2e_menu_with "$from" "$paused" -- \
+    e2e_step "$key moves the highlight to row $row" 30 "$key" e2e_menu_with "$from" "$paused" -- \
         e2e_menu_with "$row" "$paused"
 }
 

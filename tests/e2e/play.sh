@@ -29,44 +29,63 @@ e2e_keep_shot landed
 
 # Right turns the octagon clockwise: the stack of screen arm s moves to arm s + 1, Left the
 # other way. A key held for 100 ms may turn once or twice (a held key repeats with the 200 ms
-# tick, and the first repeat can come at once), so the turn is measured: by the one stone on
-# ring 2, which marks the stacks, and by the start pattern on ring 1 turning with it. A turn
+# tick, and the first repeat can come at once), so the turn is measured: rings 1 and 2 must
+# show the stacks of before, turned by k arms, where new stones may have landed on ring 2 in
+# the meantime (a busy machine reads screenshots slowly, and stones keep coming). The start
+# pattern on ring 1 alone repeats after four arms; the stones on ring 2 tell the rest. A turn
 # that a stone in flight blocks is refused; then the key is pressed again.
 rotated() { echo "${1:8-$2}${1:0:8-$2}"; }
-marker_arm() {
-    local ring=$1
-    [ "$(tr -d . <<<"$ring" | wc -c)" = 2 ] || return 1
-    ring=${ring%%[!.]*}
-    echo $((${#ring} + 1))
-}
-# The stacks at rest: the start pattern on ring 1 and one stone on ring 2, none of them lit by
-# the flash that a landing leaves for a moment.
+# The stacks at rest: the start pattern on ring 1 and stones on ring 2, none of them lit by the
+# flash that a landing leaves for a moment.
 settled() {
     ring1=$(e2e_ring 1)
     ring2=$(e2e_ring 2)
-    [[ $ring1 =~ ^[BGRY]{8}$ ]] && [[ $ring2 =~ ^[.BGRY]{8}$ ]] && marker_arm "$ring2" >/dev/null
+    [[ $ring1 =~ ^[BGRY]{8}$ ]] && [[ $ring2 =~ ^[.BGRY]{8}$ ]]
+}
+# The turns k (0..7) by which rings 1 and 2 of before could have become those of now.
+turns_seen() {
+    local k a from to
+    for k in 0 1 2 3 4 5 6 7; do
+        [ "$ring1" = "$(rotated "$before1" "$k")" ] || continue
+        from=$before2
+        to=$(rotated "$ring2" $(((8 - k) % 8)))
+        for a in 0 1 2 3 4 5 6 7; do
+            [ "${from:a:1}" = . ] || [ "${from:a:1}" = "${to:a:1}" ] || continue 2
+        done
+        printf '%s ' "$k"
+    done
 }
 turn() {
-    local key=$1 steps=$2 before from to k
+    local key=$1 steps=$2 before1 before2 pressed shot_at k seen
     e2e_wait_for "the stacks at rest" 15 settled
-    before=$ring1
-    from=$(marker_arm "$ring2")
-    for _ in 1 2 3; do
-        e2e_press "$key"
-        # Long enough for a screenshot of a busy machine to show the turn before a second try.
-        local deadline=$((SECONDS + 4))
-        while [ "$SECONDS" -lt "$deadline" ]; do
-            e2e_shot
-            settled || continue
-            to=$(marker_arm "$ring2")
-            [ "$to" = "$from" ] && continue
-            k=$(((to - from + 8) % 8))
-            [[ " $steps " == *" $k "* ]] || e2e_fail "$key turned the stacks by $k arms"
-            [ "$ring1" = "$(rotated "$before" "$k")" ] ||
-                e2e_fail "ring 1 did not turn with ring 2: $before became $ring1"
-            e2e_log "$key turned the stacks by $k arms"
-            return 0
+    before1=$ring1
+    before2=$ring2
+    e2e_press "$key"
+    pressed=$SECONDS
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        shot_at=$SECONDS
+        e2e_shot
+        settled || continue
+        seen=$(turns_seen)
+        if [[ " $seen" == *" 0 "* ]]; then
+            # Not turned yet: on a screenshot taken well after the press, the press was lost
+            # or refused.
+            if [ $((shot_at - pressed)) -ge 3 ]; then
+                e2e_log "$key did not turn the stacks (yet); pressing it again"
+                e2e_press "$key"
+                pressed=$SECONDS
+            fi
+            continue
+        fi
+        [ -n "$seen" ] || e2e_fail "$key left rings 1 and 2 in no turned position: $before1 $before2 became $ring1 $ring2"
+        for k in $seen; do
+            if [[ " $steps " == *" $k "* ]]; then
+                e2e_log "$key turned the stacks by $k arms ($before1 $before2 became $ring1 $ring2)"
+                return 0
+            fi
         done
+        e2e_fail "$key turned the stacks by $seen arms: $before1 $before2 became $ring1 $ring2"
     done
     e2e_fail "$key did not turn the stacks"
 }

@@ -27,7 +27,7 @@ e2e_menu_key Up 2
 
 # The start pattern (blue, green, red, yellow twice round) settles from ring 8 onto ring 1 in
 # seven passes; the first stone in flight needs seconds to come down that far.
-e2e_step "a new game: octagon and start pattern" 15 Return e2e_menu_with 2 -- e2e_start_pattern
+e2e_step "a new game: octagon and start pattern" 30 Return e2e_menu_with 2 -- e2e_start_pattern
 e2e_keep_shot new-game
 field=$(e2e_field)
 [ "$(e2e_count_stones "$field" 2 8)" -le 1 ] || e2e_fail "more than one stone above the start pattern: $field"
@@ -38,13 +38,13 @@ hud_zero() {
 E2E_BACKGROUND=back
 hud_zero || e2e_fail "the HUD does not show level, rows and points 0 at (90, 318), (90, 407), (90, 492)"
 
-e2e_step "the pause menu with the continue row highlighted" 15 Escape e2e_octagon_shown -- \
+e2e_step "the pause menu with the continue row highlighted" 30 Escape e2e_octagon_shown -- \
     e2e_menu_with 1 paused
 e2e_keep_shot pause
-e2e_step "play again after continue" 15 Return e2e_menu_with 1 paused -- e2e_octagon_shown
+e2e_step "play again after continue" 30 Return e2e_menu_with 1 paused -- e2e_octagon_shown
 [ "$(e2e_ring 1)" = BGRYBGRY ] || e2e_fail "the field changed over the pause"
 
-e2e_step "the pause menu again" 15 Escape e2e_octagon_shown -- e2e_menu_with 1 paused
+e2e_step "the pause menu again" 30 Escape e2e_octagon_shown -- e2e_menu_with 1 paused
 for row in 2 3 4 5 6 7; do
     e2e_menu_key Down "$row" paused
 done
