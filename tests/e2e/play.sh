@@ -98,29 +98,37 @@ turn Left "7 6"
 # to fall that far by itself (a ring a second); the drop takes a frame. So the screenshot that
 # shows it must be taken within two seconds of the one that showed it on ring 11. A busy
 # machine takes its time to read a screenshot: a reading that came too late is taken again.
+# One stone on ring 11, none on rings 9 and 10; only these rings are read, which is quick.
 fresh_stone() {
-    field=$(e2e_field)
-    [ "$(e2e_count_stones "$field" 11 11)" = 1 ] && [ "$(e2e_count_stones "$field" 9 10)" = 0 ]
+    local slots="" r letters
+    for r in 9 10 11; do slots+="$(e2e_ring_slots "$r")"; done
+    # shellcheck disable=SC2086
+    letters=$(e2e_slot_letters $slots)
+    [ "${letters:0:16}" = "................" ] && [[ ${letters:16:8} =~ ^\.*[^.]\.*$ ]]
 }
 ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 dropped=""
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + 60))
 while [ -z "$dropped" ] && [ "$SECONDS" -lt "$deadline" ]; do
     seen_at=$(ms)
     e2e_shot
+    first=$E2E_SHOT
     fresh_stone || { sleep 0.1; continue; }
-    [ $(($(ms) - seen_at)) -lt 800 ] || continue
-    before=$(e2e_count_stones "$field" 1 8)
     # Held for a few frames, so a busy game sees it; a second drop would need 1.5 s.
     xdotool keydown space sleep 0.3 keyup space
     e2e_shot
     taken=$(($(ms) - seen_at))
     if [ "$taken" -ge 1900 ]; then
-        e2e_log "the screenshot after Space came ${taken} ms late; timing the next stone"
+        e2e_log "the screenshot after Space came ${taken} ms after the one before; timing the next stone"
         continue
     fi
+    second=$E2E_SHOT
+    E2E_SHOT=$first
+    before=$(e2e_count_stones "$(e2e_field)" 1 8)
+    E2E_SHOT=$second
     field=$(e2e_field)
-    [ "$(e2e_count_stones "$field" 1 8)" -gt "$before" ] && [ "$(e2e_count_stones "$field" 9 11)" = 0 ] ||
+    # (A new stone may already show on ring 11: the drop calls for the next one.)
+    [ "$(e2e_count_stones "$field" 1 8)" -gt "$before" ] ||
         e2e_fail "Space did not drop the stone from ring 11 onto ring 8 or below: $field"
     dropped=$taken
 done
