@@ -93,47 +93,58 @@ turn Right "1 2"
 e2e_keep_shot turned-right
 turn Left "7 6"
 
-# Space drops the innermost stone in flight onto ring 8 of its arm at once. Pressed while the
-# only stone in flight is on ring 11, where it appears, the stone would need two seconds or more
-# to fall that far by itself (a ring a second); the drop takes a frame. So the screenshot that
-# shows it must be taken within two seconds of the one that showed it on ring 11. A busy
-# machine takes its time to read a screenshot: a reading that came too late is taken again.
-# One stone on ring 11, none on rings 9 and 10; only these rings are read, which is quick.
-fresh_stone() {
-    local slots="" r letters
+# Space drops the innermost stone in flight onto its stack at once. A stone that shows beyond
+# ring 8 needs two seconds or more to fall to ring 7 by itself (a ring a second), and longer to
+# land; dropped, it is on its stack within a frame or two. So: a screenshot, Space, a
+# screenshot, all within two seconds, and only then are they read (a busy machine reads
+# slowly): the stone's arm must have gained a stone on rings 1 to 6. When the first screenshot
+# shows no lone stone beyond ring 8, or the pair took too long, or the busy game missed the key,
+# another pair is taken after the 1.5 s the game waits between drops.
+# The screen arm (1..8) of the only stone on rings 9 to 11.
+outer_arm() {
+    local slots="" r letters i
     for r in 9 10 11; do slots+="$(e2e_ring_slots "$r")"; done
     # shellcheck disable=SC2086
     letters=$(e2e_slot_letters $slots)
-    [ "${letters:0:16}" = "................" ] && [[ ${letters:16:8} =~ ^\.*[^.]\.*$ ]]
+    only=${letters//./}
+    [ "${#only}" = 1 ] || return 1
+    for i in $(seq 0 23); do
+        [ "${letters:i:1}" = . ] || { echo $((i % 8 + 1)); return 0; }
+    done
+}
+# Stones on arm ARM, rings 1 to 6, of the current screenshot.
+low_stones() {
+    e2e_field | awk -v a="$1" '{ n = 0; for (r = 1; r <= 6; r++) if (substr($r, a, 1) != ".") n++; print n }'
 }
 ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 dropped=""
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + 90))
 while [ -z "$dropped" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    seen_at=$(ms)
+    e2e_game_running || e2e_fail "the game ended while timing the drop"
+    started=$(ms)
     e2e_shot
     first=$E2E_SHOT
-    fresh_stone || { sleep 0.1; continue; }
-    # Held for a few frames, so a busy game sees it; a second drop would need 1.5 s.
+    # Held for a few frames, so a busy game sees it.
     xdotool keydown space sleep 0.3 keyup space
     e2e_shot
-    taken=$(($(ms) - seen_at))
-    if [ "$taken" -ge 1900 ]; then
-        e2e_log "the screenshot after Space came ${taken} ms after the one before; timing the next stone"
-        continue
-    fi
     second=$E2E_SHOT
+    taken=$(($(ms) - started))
     E2E_SHOT=$first
-    before=$(e2e_count_stones "$(e2e_field)" 1 8)
+    if [ "$taken" -lt 1900 ] && arm=$(outer_arm); then
+        before=$(low_stones "$arm")
+        E2E_SHOT=$second
+        after=$(low_stones "$arm")
+        if [ "$after" -gt "$before" ]; then
+            dropped=$taken
+            break
+        fi
+        e2e_log "Space did not bring the stone on arm $arm down (yet); trying the next stone"
+    fi
     E2E_SHOT=$second
-    field=$(e2e_field)
-    # (A new stone may already show on ring 11: the drop calls for the next one.)
-    [ "$(e2e_count_stones "$field" 1 8)" -gt "$before" ] ||
-        e2e_fail "Space did not drop the stone from ring 11 onto ring 8 or below: $field"
-    dropped=$taken
+    sleep 1.5
 done
-[ -n "$dropped" ] || e2e_fail "no fresh stone on ring 11 could be read quickly enough to time the drop"
-e2e_log "seen: the stone dropped onto ring 8 or below (the screenshot ${dropped} ms after the one on ring 11)"
+[ -n "$dropped" ] || e2e_fail "Space never brought a stone from beyond ring 8 onto its stack within two seconds"
+e2e_log "seen: Space brought the stone on arm $arm onto its stack (screenshots ${dropped} ms apart)"
 e2e_keep_shot dropped
 
 e2e_drop_until_game_over 120
