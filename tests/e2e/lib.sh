@@ -178,30 +178,6 @@ e2e_press() {
     done
 }
 
-# e2e_press_until DESCRIPTION SECONDS KEY COMMAND...: presses KEY and waits for COMMAND to
-# succeed on a screenshot; presses again when a few seconds pass without it. Only for a key
-# whose second press does no harm once the state is reached (a key the next screen ignores):
-# a press in the moment before a screen starts listening is lost.
-e2e_press_until() {
-    local what=$1 seconds=$2 key=$3
-    shift 3
-    local deadline=$((SECONDS + seconds)) retry
-    while :; do
-        e2e_press "$key"
-        retry=$((SECONDS + 3))
-        while [ "$SECONDS" -lt "$retry" ]; do
-            e2e_game_running || e2e_fail "the game ended while waiting for: $what"
-            e2e_shot
-            if "$@"; then
-                e2e_log "seen: $what"
-                return 0
-            fi
-            [ "$SECONDS" -ge "$deadline" ] && e2e_fail "not seen within $seconds s: $what"
-            sleep 0.1
-        done
-    done
-}
-
 # e2e_step DESCRIPTION SECONDS KEY BEFORE... -- AFTER...: presses KEY and waits up to SECONDS
 # for the command AFTER to succeed on a screenshot. A busy game can take longer for a frame than
 # a key stays down, and then never sees the key: when the command BEFORE (the screen as it was)
@@ -318,9 +294,12 @@ e2e_title_to_new_game() {
     e2e_step "a new game with its start pattern" 15 Return e2e_menu_with 2 -- e2e_start_pattern
 }
 
-# From the title (on screen) to the main menu. The title takes any key, the menu ignores x: x
-# is pressed again should the first press come before the title listens.
-e2e_title_to_menu() { e2e_press_until "the main menu" 15 x e2e_menu_with 2; }
+# From the title (on screen) to the main menu with any key: x, which the menu ignores. A press in
+# the moment before the title starts listening is lost; then it is pressed again.
+e2e_title_to_menu() {
+    e2e_step "the main menu" 30 x e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 -- \
+        e2e_menu_with 2
+}
 
 e2e_start_pattern() { e2e_octagon_shown && [ "$(e2e_ring 1)" = BGRYBGRY ]; }
 
