@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game (nothing else) and starts it through the same
+# launcher an install uses, so scores live in the player's data folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+launcher="$root/dist/tervik.sh"
+
+# A missing or read-only data folder is found now, not after minutes of installing and building.
+"$launcher" --data-dir >/dev/null
+
 source "$root/scripts/deps.sh"
 tervik_install_deps
 
-cmake --preset release -S "$root" >/dev/null
-cmake --build "$root/build" -j"$(nproc)" --target tervik
-
-# Scores live in the player's data folder, so they survive rebuilds and never touch the repository.
-data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/tervik"
-mkdir -p "$data_dir"
-[ -f "$data_dir/high.dat" ] || cp "$root/data/high.dat" "$data_dir/high.dat"
-cd "$data_dir"
-exec "$root/build/tervik"
+echo "Building the game in $root/build ..."
+cmake --preset release -S "$root" -DTERVIK_BUILD_TESTS=OFF -DTERVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target tervik >/dev/null
+exec "$launcher"

@@ -1,17 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit, catalogue and end-to-end tests on
-# the release build, then the rules' tests and the soak run again under ASan and UBSan.
-set -euo pipefail
+# Installs what is missing, builds, and runs every test: unit, catalogue, install and end-to-end
+# tests on the release build, then the rules' tests and the soak run again under ASan and UBSan.
+# Every stage runs even when an earlier one failed; the summary at the end names what failed,
+# and the exit code is 0 only when everything passed.
+set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-cd "$root"
+cd "$root" || exit 1
 source "$root/scripts/deps.sh"
-tervik_install_deps test
+tervik_install_deps test || exit 1
 
 jobs="$(nproc)"
-cmake --preset release >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+failed=()
+stage() {
+    local name=$1
+    shift
+    echo "== $name"
+    "$@" && return 0
+    failed+=("$name")
+    # ctest (called as "ctest --test-dir DIR ...") keeps the names of the tests that failed:
+    # list them in the summary.
+    local log=${3:-}/Testing/Temporary/LastTestsFailed.log
+    if [ "$1" = ctest ] && [ -f "$log" ]; then
+        local t
+        while IFS=: read -r _ t; do failed+=("  $t"); done <"$log"
+    fi
+    return 1
+}
+# A stage whose build failed has nothing to test: its tests are skipped, the failure reported.
+release_build() {
+    cmake --preset release -DTERVIK_BUILD_TESTS=ON -DTERVIK_BUILD_BENCH=ON >/dev/null &&
+        cmake --build build -j"$jobs"
+}
+asan_build() { cmake --preset asan >/dev/null && cmake --build build-asan -j"$jobs"; }
 
-cmake --preset asan >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+stage "release build" release_build &&
+    stage "release tests" ctest --test-dir build --output-on-failure -j"$jobs"
+stage "sanitizer build" asan_build &&
+    stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo
+if [ ${#failed[@]} -eq 0 ]; then
+    echo "All stages passed."
+    exit 0
+fi
+echo "Failed stages:"
+printf '  %s\n' "${failed[@]}"
+echo "(rerun one test with: ctest --test-dir build -R NAME --output-on-failure)"
+exit 1

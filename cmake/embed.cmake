@@ -16,7 +16,8 @@ foreach(name IN LISTS names)
   string(APPEND table "    {\"${name}\", tervik_res_${i}, tervik_res_${i}_end},\n")
   math(EXPR i "${i} + 1")
 endforeach()
-string(APPEND asm "    .section .note.GNU-stack,\"\",@progbits\n")
+# %progbits, not @progbits: the ARM assembler reads @ as the start of a comment.
+string(APPEND asm "    .section .note.GNU-stack,\"\",%progbits\n")
 string(APPEND index "}\n\nnamespace tervik::resources {\nnamespace {\nstruct Entry {\n    const char* path;\n    const char* begin;\n    const char* end;\n};\nconst Entry k_entries[] = {\n${table}};\n}  // namespace\n\n")
 string(APPEND index "std::optional<std::string_view> find(std::string_view path) {\n    for (const Entry& e : k_entries) {\n        if (path == e.path) return std::string_view(e.begin, static_cast<std::size_t>(e.end - e.begin));\n    }\n    return std::nullopt;\n}\n\nstd::vector<std::string_view> paths() {\n    std::vector<std::string_view> out;\n    for (const Entry& e : k_entries) out.emplace_back(e.path);\n    return out;\n}\n\n}  // namespace tervik::resources\n")
 

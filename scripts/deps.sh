@@ -1,20 +1,85 @@
 # Installs the Debian packages the game (and, with "test", its tests) needs, only those missing.
-# Sourced by run.sh and test.sh.
-tervik_install_deps() {
-    local pkgs=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev
-                libogg-dev libvorbis-dev)
-    if [ "${1:-}" = "test" ]; then
-        pkgs+=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils sox)
-    fi
-    local missing=()
+# Sourced by run.sh and test.sh. Returns non-zero, having said why and what an administrator can
+# run instead, when the packages cannot be installed from here.
+
+tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev
+                      libjpeg-dev libogg-dev libvorbis-dev)
+tervik_test_packages=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils x11-xkb-utils
+                      sox desktop-file-utils appstream dpkg-dev binutils-arm-linux-gnueabihf)
+
+# Prints the packages of the arguments that are not installed.
+tervik_missing_packages() {
     local p
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            printf '%s\n' "$p"
     done
+}
+
+tervik_install_deps() {
+    local purpose="to build the game"
+    local -a pkgs=("${tervik_game_packages[@]}")
+    if [ "${1:-}" = "test" ]; then
+        purpose="to build the game and run its tests"
+        pkgs+=("${tervik_test_packages[@]}")
+    fi
+    local -a missing
+    mapfile -t missing < <(tervik_missing_packages "${pkgs[@]}")
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+    local admin_command="apt-get install --no-install-recommends ${missing[*]}"
+    local -a as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            printf 'Tervik needs %s Debian packages %s, and sudo is not installed here.\n' \
+                "${#missing[@]}" "$purpose" >&2
+            printf 'Ask an administrator to run, as root:\n\n    %s\n\nthen run this again.\n' \
+                "$admin_command" >&2
+            return 1
+        fi
+        if ! sudo -n true 2>/dev/null; then
+            printf 'Tervik needs %s Debian packages %s; sudo asks for your password to install them with apt-get.\n' \
+                "${#missing[@]}" "$purpose"
+            if ! sudo -v; then
+                printf '\nsudo did not allow this account to install packages.\n' >&2
+                printf 'Ask an administrator to run, as root:\n\n    %s\n\nthen run this again.\n' \
+                    "$admin_command" >&2
+                return 1
+            fi
+        fi
+        as_root=(sudo)
+    fi
+    # env through sudo: sudo's default env_reset would drop the variable, and debconf would
+    # then try to ask questions on a terminal that is busy with our output.
+    local -a apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
+                  -o Dpkg::Use-Pty=0 --no-install-recommends)
+
+    # apt and dpkg write a page of progress per package: keep it in a log and show only what
+    # matters, or the errors when something goes wrong.
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/tervik-apt.XXXXXX") || return 1
+    if ! "${apt[@]}" update >"$log" 2>&1; then
+        printf 'apt-get update failed:\n' >&2
+        grep -E '^(E|W):' "$log" >&2 || tail -n 20 "$log" >&2
+        printf '(full output in %s)\n' "$log" >&2
+        return 1
+    fi
+    local plan count bytes size
+    plan=$("${apt[@]}" --print-uris install "${missing[@]}" 2>&1) || {
+        printf 'apt-get cannot install what Tervik needs:\n%s\n' "$plan" >&2
+        rm -f "$log"
+        return 1
+    }
+    count=$(grep -c "^'" <<<"$plan" || true)
+    bytes=$(awk "/^'/ { s += \$3 } END { print s + 0 }" <<<"$plan")
+    size=$(awk -v b="$bytes" 'BEGIN { if (b >= 1e6) printf "%.0f MB", b / 1e6; else printf "%.0f kB", b / 1e3 }')
+    printf 'Installing %s Debian packages %s (%s and their dependencies: %s packages, %s to download)...\n' \
+        "${#missing[@]}" "$purpose" "${missing[*]}" "$count" "$size"
+    if ! "${apt[@]}" install "${missing[@]}" >"$log" 2>&1; then
+        printf 'apt-get install failed:\n' >&2
+        grep -E '^(E|W):|^dpkg: ' "$log" >&2 || tail -n 20 "$log" >&2
+        printf '(full output in %s)\n' "$log" >&2
+        return 1
+    fi
+    rm -f "$log"
 }

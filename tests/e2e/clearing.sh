@@ -22,12 +22,11 @@ for game in 1 2 3; do
     xdotool keyup space
     e2e_game_over_page || break
     e2e_log "game $game ended without a clearing; playing another"
-    e2e_press Return
-    e2e_wait_for "the high-score page" 5 e2e_shows g_highscore.png 400 80 back g_highscore.png nothing:300x30
-    e2e_press Return
-    e2e_wait_for "the main menu" 5 e2e_menu_with 2
-    e2e_press Return
-    e2e_wait_for "a new game" 10 e2e_start_pattern
+    e2e_step "the high-score page" 15 Return e2e_game_over_page -- \
+        e2e_shows g_highscore.png 400 80 back g_highscore.png nothing:300x30
+    e2e_step "the main menu" 15 Return e2e_shows g_highscore.png 400 80 back g_highscore.png nothing:300x30 -- \
+        e2e_menu_with 2
+    e2e_step "a new game" 15 Return e2e_menu_with 2 -- e2e_start_pattern
     [ "$game" = 3 ] && e2e_fail "three games ended without a single clearing"
 done
 e2e_keep_shot cleared

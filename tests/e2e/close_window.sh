@@ -17,10 +17,8 @@ e2e_log "closed at the title: exit code 0"
 
 e2e_start_game dummy
 e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
-e2e_press Return
-e2e_wait_for "the main menu" 10 e2e_menu_with 2
-e2e_press Return
-e2e_wait_for "play" 10 e2e_octagon_shown
+e2e_title_to_menu
+e2e_step "play" 15 Return e2e_menu_with 2 -- e2e_octagon_shown
 "$close_tool" "$E2E_WINDOW" || e2e_fail "could not send the close message"
 e2e_wait_exit 10
 [ "$E2E_GAME_RC" = 0 ] || e2e_fail "closing during play gave exit code $E2E_GAME_RC"

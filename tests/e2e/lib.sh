@@ -80,28 +80,35 @@ e2e_on_error() {
     printf '[%s] FAIL: line %s: %s\n' "$E2E_NAME" "$1" "$2" >&2
 }
 
-# Starts an X server on the first free display from PREFERRED up. Each script passes its own
-# number, so tests running side by side do not even race for the same lock.
+# Starts an X server of WIDTH x HEIGHT. Xvfb picks a free display itself (-displayfd) and holds
+# it from the moment it chooses it, so tests running side by side, even from other checkouts,
+# never share a server. PREFERRED is accepted for old callers and no longer needed.
+# The keyboard is German, as the game's players have it: typed umlauts then come from keys of
+# the keymap, not from a key that xdotool maps for a moment and maps back before a busy game
+# has read it.
 e2e_start_x() {
-    local width=$1 height=$2 preferred=$3 n
-    for n in $(seq "$preferred" $((preferred + 30))); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-        E2E_XVFB_PID=$!
-        for _ in $(seq 100); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                e2e_log "X server on :$n (${width}x${height})"
-                return 0
-            fi
-            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill "$E2E_XVFB_PID" 2>/dev/null || true
-        wait "$E2E_XVFB_PID" 2>/dev/null || true
-        E2E_XVFB_PID=""
+    local width=$1 height=$2 n="" deadline=$((SECONDS + 30))
+    local fdfile="$E2E_WORK/xvfb.display"
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    # Xvfb writes the number and a line break once it accepts connections.
+    while ! n=$(grep -xE '[0-9]+' "$fdfile"); do
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb ended at start: $(tail -n 3 "$E2E_WORK/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "Xvfb did not start within 30 s"
+        sleep 0.05
     done
-    e2e_fail "no X server could be started"
+    export DISPLAY=":$n"
+    until xdpyinfo >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the X server on :$n does not answer"
+        sleep 0.05
+    done
+    # A server just started can refuse the keymap for a moment.
+    until setxkbmap -layout de -variant nodeadkeys 2>"$E2E_WORK/setxkbmap.log"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "could not load the German keymap: $(cat "$E2E_WORK/setxkbmap.log")"
+        sleep 0.2
+    done
+    e2e_log "X server on :$n (${width}x${height})"
 }
 
 # e2e_setup NAME BINARY SOURCE_DIR [WIDTH HEIGHT [PREFERRED_DISPLAY]]
@@ -161,14 +168,60 @@ e2e_wait_exit() {
 e2e_game_running() { [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
 # The game reads keys as held-down states once per frame: a key must stay down for a few
-# frames to be seen at all.
+# frames to be seen at all, and less than the menus' 200 ms repeat to act once. One xdotool
+# process holds it: three processes would add their start-up time (long on a busy machine) to
+# the 100 ms.
 e2e_press() {
     local key
     for key in "$@"; do
-        xdotool keydown "$key"
-        sleep 0.1
-        xdotool keyup "$key"
+        xdotool keydown "$key" sleep 0.1 keyup "$key"
     done
+}
+
+# e2e_step DESCRIPTION SECONDS KEY BEFORE... -- AFTER...: presses KEY and waits up to SECONDS
+# for the command AFTER to succeed on a screenshot. A busy game can take longer for a frame than
+# a key stays down, and then never sees the key: when the command BEFORE (the screen as it was)
+# still succeeds three seconds after a press, the press was lost, and the key is pressed again.
+# A press that was seen changes the screen within a frame, so no key acts twice.
+e2e_step() {
+    local what=$1 seconds=$2 key=$3
+    shift 3
+    local -a before=()
+    while [ "$1" != -- ]; do
+        before+=("$1")
+        shift
+    done
+    shift
+    local deadline=$((SECONDS + seconds)) pressed shot_at
+    e2e_press "$key"
+    pressed=$SECONDS
+    while :; do
+        e2e_game_running || e2e_fail "the game ended while waiting for: $what"
+        # Reading a screenshot can take seconds on a busy machine: what counts is when it was
+        # taken.
+        shot_at=$SECONDS
+        e2e_shot
+        if "$@"; then
+            e2e_log "seen: $what"
+            return 0
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "not seen within $seconds s: $what"
+        if [ $((shot_at - pressed)) -ge 3 ] && "${before[@]}"; then
+            e2e_log "$key was not seen by the game; pressing it again"
+            e2e_press "$key"
+            pressed=$SECONDS
+        fi
+        sleep 0.1
+    done
+}
+
+# e2e_menu_key KEY ROW [paused]: Up or Down in a menu, which must move the highlight by one row
+# to ROW.
+e2e_menu_key() {
+    local key=$1 row=$2 paused=${3:-} from
+    if [ "$key" = Down ]; then from=$((row - 1)); else from=$((row + 1)); fi
+    e2e_step "$key moves the highlight to row $row" 30 "$key" e2e_menu_with "$from" "$paused" -- \
+        e2e_menu_with "$row" "$paused"
 }
 
 # Types text as typed characters, one at a time, slowly enough that every one gets a frame.
@@ -237,10 +290,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
 # From the title through the main menu into a new game, with the start pattern settled.
 e2e_title_to_new_game() {
     e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
-    e2e_press Return
-    e2e_wait_for "the main menu" 10 e2e_menu_with 2
-    e2e_press Return
-    e2e_wait_for "a new game with its start pattern" 10 e2e_start_pattern
+    e2e_title_to_menu
+    e2e_step "a new game with its start pattern" 15 Return e2e_menu_with 2 -- e2e_start_pattern
+}
+
+# From the title (on screen) to the main menu with any key: x, which the menu ignores. A press in
+# the moment before the title starts listening is lost; then it is pressed again.
+e2e_title_to_menu() {
+    e2e_step "the main menu" 30 x e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 -- \
+        e2e_menu_with 2
 }
 
 e2e_start_pattern() { e2e_octagon_shown && [ "$(e2e_ring 1)" = BGRYBGRY ]; }

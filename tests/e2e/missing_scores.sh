@@ -11,8 +11,9 @@ e2e_setup missing-scores "$1" "$2" 800 600 "$4"
 # The message box is a second window with the game's title (named in UTF-8, which xdotool's
 # search does not read).
 message_box() {
-    xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Tervik\":" { print $1 }' |
-        while read -r id; do [ "$((id))" = "$E2E_WINDOW" ] || echo "$id"; done | head -n 1
+    # A window that goes away during the walk makes xwininfo fail: that reading finds nothing.
+    { xwininfo -root -tree 2>/dev/null || true; } | awk '$2 == "\"Tervik\":" { print $1 }' |
+        while read -r id; do [ "$((id))" = "$E2E_WINDOW" ] || echo "$id"; done | sed -n 1p
 }
 
 for kind in missing folder fifo zero-device; do

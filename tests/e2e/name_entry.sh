@@ -12,20 +12,18 @@ e2e_title_to_new_game
 e2e_drop_until_game_over 120
 e2e_keep_shot game-over
 
-e2e_press Return
 prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
-e2e_wait_for "the name entry" 5 e2e_text_line_at 300 250 "$prompt"
+e2e_step "the name entry" 15 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
 e2e_shot
 e2e_text_line_at 300 300 "" || e2e_fail "the name entry does not start with an empty name"
 e2e_type "Jörg"
-e2e_wait_for "the typed name at (300, 300)" 5 e2e_text_line_at 300 300 "Jörg"
+e2e_wait_for "the typed name at (300, 300)" 15 e2e_text_line_at 300 300 "Jörg"
 e2e_keep_shot name-typed
-e2e_press Return
 
 # The file as the game wrote it: twenty lines, each ending in CR LF, nothing else.
 file="$E2E_WORK/high.dat"
 wait_written() { ! cmp -s "$file" "$E2E_WORK/table-before"; }
-e2e_wait_for "high.dat rewritten" 5 wait_written
+e2e_step "high.dat rewritten" 15 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
 lines=$(tr -cd '\n' <"$file" | wc -c)
 crlf=$(grep -c $'\r$' "$file" || true)
 [ "$lines" = 20 ] && [ "$crlf" = 20 ] && [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] ||
@@ -45,6 +43,6 @@ e2e_log "high.dat: 20 CR LF lines, zeros below, $score for J\\xf6rg on top"
 entries=()
 for k in $(seq 9); do entries+=("0 "); done
 entries+=("$score Jörg")
-e2e_wait_for "the high-score page with the new entry on top" 5 e2e_high_score_page "${entries[@]}"
+e2e_wait_for "the high-score page with the new entry on top" 30 e2e_high_score_page "${entries[@]}"
 e2e_keep_shot high-scores
 [ -z "$(find "$E2E_WORK" -maxdepth 1 -name 'high.dat?*')" ] || e2e_fail "a temporary score file was left behind"

@@ -8,8 +8,7 @@ e2e_setup options-music "$1" "$2" 800 600 "$3"
 e2e_install_default_table
 e2e_start_game disk
 e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
-e2e_press Return
-e2e_wait_for "the main menu" 10 e2e_menu_with 2
+e2e_title_to_menu
 
 second=$e2e_audio_rate
 mark=$(e2e_audio_bytes)
@@ -27,22 +26,20 @@ options_page() {
         e2e_shows hintergrund.png 350 360 back hintergrund.png nothing:300x57 &&
         e2e_shows "$3" 650 360 back 1.jpg 2.jpg 12.jpg 22.jpg
 }
-e2e_press Down
-e2e_wait_for "row 3" 5 e2e_menu_with 3
-e2e_press Down
-e2e_wait_for "row 4" 5 e2e_menu_with 4
-e2e_press Return
+e2e_menu_key Down 3
+e2e_menu_key Down 4
 opened=$(e2e_audio_bytes)
-e2e_wait_for "the options page, cursor on sound (on)" 5 options_page soundan.png music.png 1.jpg
+e2e_step "the options page, cursor on sound (on)" 15 Return e2e_menu_with 4 -- \
+    options_page soundan.png music.png 1.jpg
 e2e_keep_shot options
 
 # Sound effects off first, so that no menu sound plays over the music from here on.
-e2e_press Right
-e2e_wait_for "sound switched off" 5 options_page soundaus.png music.png 1.jpg
-e2e_press Down
-e2e_wait_for "cursor on music (on)" 5 options_page sound.png musican.png 1.jpg
-e2e_press Right
-e2e_wait_for "music switched off, still on the page" 5 options_page sound.png musicaus.png 1.jpg
+e2e_step "sound switched off" 15 Right options_page soundan.png music.png 1.jpg -- \
+    options_page soundaus.png music.png 1.jpg
+e2e_step "cursor on music (on)" 15 Down options_page soundaus.png music.png 1.jpg -- \
+    options_page sound.png musican.png 1.jpg
+e2e_step "music switched off, still on the page" 15 Right options_page sound.png musican.png 1.jpg -- \
+    options_page sound.png musicaus.png 1.jpg
 e2e_keep_shot music-off
 switched=$(e2e_audio_bytes)
 
@@ -59,8 +56,8 @@ e2e_log "music switched off, page still open: RMS $on_page"
 
 # Enter leaves the page (without a sound: effects are off). The Down on the page moved the
 # main menu's cursor as well, from row 4 to row 5.
-e2e_press Return
-e2e_wait_for "the main menu, row 5 highlighted" 5 e2e_menu_with 5
+e2e_step "the main menu, row 5 highlighted" 15 Return options_page sound.png musicaus.png 1.jpg -- \
+    e2e_menu_with 5
 left=$(e2e_audio_bytes)
 from=$((left + second / 4))
 e2e_wait_audio $((from + second))
@@ -70,14 +67,12 @@ e2e_audio_silent "$from" "$second" ||
 e2e_log "page left: one second of silence (RMS $after)"
 
 # Switched on again, it is heard again once the page is left.
-e2e_press Up
-e2e_wait_for "row 4" 5 e2e_menu_with 4
-e2e_press Return
-e2e_wait_for "the options page, cursor on music (off)" 5 options_page sound.png musicaus.png 1.jpg
-e2e_press Left
-e2e_wait_for "music switched on" 5 options_page sound.png musican.png 1.jpg
-e2e_press Return
-e2e_wait_for "the main menu" 5 e2e_menu_with 4
+e2e_menu_key Up 4
+e2e_step "the options page, cursor on music (off)" 15 Return e2e_menu_with 4 -- \
+    options_page sound.png musicaus.png 1.jpg
+e2e_step "music switched on" 15 Left options_page sound.png musicaus.png 1.jpg -- \
+    options_page sound.png musican.png 1.jpg
+e2e_step "the main menu" 15 Return options_page sound.png musican.png 1.jpg -- e2e_menu_with 4
 from=$(($(e2e_audio_bytes) + second / 4))
 e2e_wait_audio $((from + second))
 again=$(e2e_audio_rms "$from" $((from + second)))

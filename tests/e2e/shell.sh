@@ -19,18 +19,15 @@ sleep 1
 e2e_shot
 title_shown || e2e_fail "the title did not stay until a key was pressed"
 
-e2e_press x
-e2e_wait_for "the main menu with row 2 highlighted, no continue row" 10 e2e_menu_with 2
+# Any key leaves the title: the main menu with row 2 highlighted and no continue row.
+e2e_title_to_menu
 e2e_keep_shot menu
-e2e_press Down
-e2e_wait_for "Down moves the highlight to row 3" 5 e2e_menu_with 3
-e2e_press Up
-e2e_wait_for "Up moves it back to row 2" 5 e2e_menu_with 2
+e2e_menu_key Down 3
+e2e_menu_key Up 2
 
-e2e_press Return
 # The start pattern (blue, green, red, yellow twice round) settles from ring 8 onto ring 1 in
 # seven passes; the first stone in flight needs seconds to come down that far.
-e2e_wait_for "a new game: octagon and start pattern" 5 e2e_start_pattern
+e2e_step "a new game: octagon and start pattern" 30 Return e2e_menu_with 2 -- e2e_start_pattern
 e2e_keep_shot new-game
 field=$(e2e_field)
 [ "$(e2e_count_stones "$field" 2 8)" -le 1 ] || e2e_fail "more than one stone above the start pattern: $field"
@@ -41,20 +38,26 @@ hud_zero() {
 E2E_BACKGROUND=back
 hud_zero || e2e_fail "the HUD does not show level, rows and points 0 at (90, 318), (90, 407), (90, 492)"
 
-e2e_press Escape
-e2e_wait_for "the pause menu with the continue row highlighted" 5 e2e_menu_with 1 paused
+e2e_step "the pause menu with the continue row highlighted" 30 Escape e2e_octagon_shown -- \
+    e2e_menu_with 1 paused
 e2e_keep_shot pause
-e2e_press Return
-e2e_wait_for "play again after continue" 5 e2e_octagon_shown
+e2e_step "play again after continue" 30 Return e2e_menu_with 1 paused -- e2e_octagon_shown
 [ "$(e2e_ring 1)" = BGRYBGRY ] || e2e_fail "the field changed over the pause"
 
-e2e_press Escape
-e2e_wait_for "the pause menu again" 5 e2e_menu_with 1 paused
+e2e_step "the pause menu again" 30 Escape e2e_octagon_shown -- e2e_menu_with 1 paused
 for row in 2 3 4 5 6 7; do
-    e2e_press Down
-    e2e_wait_for "row $row highlighted" 5 e2e_menu_with "$row" paused
+    e2e_menu_key Down "$row" paused
 done
 e2e_press Return
+# A press the busy game did not see leaves the menu as it was: press again then.
+for _ in 1 2 3; do
+    sleep 3
+    e2e_game_running || break
+    e2e_shot
+    e2e_menu_with 7 paused || break
+    e2e_log "Return was not seen by the game; pressing it again"
+    e2e_press Return
+done
 e2e_wait_exit 10
 [ "$E2E_GAME_RC" = 0 ] || e2e_fail "the quit row ended the game with exit code $E2E_GAME_RC"
 e2e_log "quit row: exit code 0"

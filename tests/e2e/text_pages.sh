@@ -25,46 +25,40 @@ text_at() {
 }
 
 e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
-e2e_press Return
-e2e_wait_for "the main menu" 10 e2e_menu_with 2
+e2e_title_to_menu
 for row in 3 4 5; do
-    e2e_press Down
-    e2e_wait_for "row $row" 5 e2e_menu_with "$row"
+    e2e_menu_key Down "$row"
 done
 
-e2e_press Return
+help_heading() { e2e_shows g_help.png 440 80 back g_help.png g_help2.png nothing:300x30; }
+credits_heading() { e2e_shows g_credits.png 400 100 back g_credits.png g_credits2.png nothing:300x30; }
 help_page() {
     e2e_shows g_help.png 440 80 back g_help.png g_help2.png nothing:300x30 &&
         text_at 250 100 20 "${help_lines[@]}"
 }
-e2e_wait_for "the help page with all 21 lines in place" 5 help_page
+e2e_step "the help page with all 21 lines in place" 60 Return e2e_menu_with 5 -- help_page
 e2e_keep_shot help
-e2e_press Return
-e2e_wait_for "the main menu, row 5" 5 e2e_menu_with 5
+e2e_step "the main menu, row 5" 15 Return help_heading -- e2e_menu_with 5
 
-e2e_press Down
-e2e_wait_for "row 6" 5 e2e_menu_with 6
-e2e_press Return
+e2e_menu_key Down 6
 credits_page() {
     e2e_shows g_credits.png 400 100 back g_credits.png g_credits2.png nothing:300x30 &&
         e2e_shows logo.png 360 140 back logo.png nothing:250x188 &&
         text_at 400 350 50 "${credits_lines[@]}"
 }
-e2e_wait_for "the credits page: heading, logo and 4 lines in place" 5 credits_page
+e2e_step "the credits page: heading, logo and 4 lines in place" 30 Return e2e_menu_with 6 -- credits_page
 e2e_keep_shot credits
-e2e_press Return
-e2e_wait_for "the main menu, row 6" 5 e2e_menu_with 6
+e2e_step "the main menu, row 6" 15 Return credits_heading -- e2e_menu_with 6
 
 for row in 5 4 3; do
-    e2e_press Up
-    e2e_wait_for "row $row" 5 e2e_menu_with "$row"
+    e2e_menu_key Up "$row"
 done
-e2e_press Return
 # The table as the file holds it: score and name lines, entry 0 (the lowest) first.
 mapfile -t table_lines < <(tr -d '\r' <"$E2E_WORK/high.dat")
 entries=()
 for k in $(seq 0 9); do entries+=("${table_lines[2 * k]} ${table_lines[2 * k + 1]}"); done
-e2e_wait_for "the high-score page with the table of high.dat" 5 e2e_high_score_page "${entries[@]}"
+e2e_step "the high-score page with the table of high.dat" 30 Return e2e_menu_with 3 -- \
+    e2e_high_score_page "${entries[@]}"
 e2e_keep_shot high-scores
-e2e_press Return
-e2e_wait_for "the main menu, row 3" 5 e2e_menu_with 3
+e2e_step "the main menu, row 3" 15 Return e2e_shows g_highscore.png 400 80 back g_highscore.png nothing:300x30 -- \
+    e2e_menu_with 3

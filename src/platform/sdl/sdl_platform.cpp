@@ -12,6 +12,7 @@
 #include "platform/sdl/hangup.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/window_icon.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -155,6 +156,7 @@ void SdlPlatform::open_display() {
                                desktop.h, flags);
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
     note_startup("window");
+    set_window_icon(window_);
     if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());

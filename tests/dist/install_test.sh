@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# An install into a scratch DESTDIR holds what a distribution expects of a game: the launcher
+# and the program, the default table, a valid desktop entry and AppStream file, icons of every
+# size from 16 to 256 px, and the manual page.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX
+set -uo pipefail
+build=$(realpath "$1")
+src=$(realpath "$2")
+prefix=$3
+dest=$(mktemp -d "${TMPDIR:-/tmp}/tervik-install.XXXXXX")
+trap 'rm -rf "$dest"' EXIT
+failures=0
+fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    failures=$((failures + 1))
+}
+
+DESTDIR="$dest" cmake --install "$build" >/dev/null || { echo "FAIL: cmake --install failed" >&2; exit 1; }
+root="$dest$prefix"
+id=org.example.Tervik
+
+[ -x "$root/games/tervik" ] || fail "no launcher games/tervik"
+[ -x "$root/lib/games/tervik/tervik" ] || fail "no program lib/games/tervik/tervik"
+cmp -s "$root/share/games/tervik/high.dat" "$src/data/high.dat" || fail "share/games/tervik/high.dat is not data/high.dat"
+# The launcher names where the program and the table are once installed, not the build.
+grep -qxF "program='$prefix/lib/games/tervik/tervik'" "$root/games/tervik" &&
+    grep -qxF "default_table='$prefix/share/games/tervik/high.dat'" "$root/games/tervik" ||
+    fail "the launcher does not name the installed program and table: $(grep -E '^(program|default_table)=' "$root/games/tervik")"
+sh -n "$root/games/tervik" || fail "the installed launcher is not valid sh"
+
+desktop="$root/share/applications/$id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
+grep -qx 'Exec=tervik' "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx 'Categories=Game;LogicGame;' "$desktop" ||
+    fail "the desktop entry does not start tervik with its icon in Game;LogicGame;"
+metainfo="$root/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$dest/appstream.log" 2>&1 ||
+    fail "appstreamcli rejects the metainfo: $(cat "$dest/appstream.log")"
+grep -q '<release version="0.5"' "$metainfo" && grep -q "<launchable type=\"desktop-id\">$id.desktop<" "$metainfo" ||
+    fail "the metainfo lacks release 0.5 or the desktop entry"
+
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$root/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ "$(identify -format '%wx%h %[channels]' "$icon" 2>/dev/null)" = "${size}x${size} srgba" ] ||
+        fail "icon ${size}x${size}: $(identify -format '%wx%h %[channels]' "$icon" 2>&1)"
+done
+
+man="$root/share/man/man6/tervik.6.gz"
+zcat "$man" 2>/dev/null | grep -q '^\.TH TERVIK 6' || fail "no manual page tervik.6.gz in section 6"
+# groff warns about every mistake it can see; a clean page makes no output on stderr.
+if command -v groff >/dev/null; then
+    warnings=$(zcat "$man" | groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+fi
+[ -f "$root/share/doc/tervik/copyright" ] || fail "no share/doc/tervik/copyright"
+
+[ "$failures" = 0 ] || exit 1
+echo "install: all files in place and valid"
