@@ -186,6 +186,7 @@ void SdlPlatform::toggle_full_screen() {
 }
 
 bool SdlPlatform::key_down(int code) {
+    pacing_ = true;
     pump_events();
     // Asked first and always, so a two-key button learns which key the game took it for.
     if (gamepads_.holds(code)) return true;
@@ -222,6 +223,7 @@ void SdlPlatform::enter_full_screen_late() {
 }
 
 void SdlPlatform::wait_key() {
+    pacing_ = true;
     enter_full_screen_late();
     flush_keys();
     if (frame_.repaint_wanted()) repaint_shown_frame();

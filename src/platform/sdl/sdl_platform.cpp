@@ -217,7 +217,9 @@ void SdlPlatform::present() {
     frame_.finish();
     // Events first, so the wait ends as close to the frame boundary as the system allows.
     pump_events();
-    wait_for_next_frame();
+    // The loading captions before the title pace nothing (no rule runs until the game first
+    // asks for the player's keys): waiting for a frame boundary after each only delays the title.
+    if (pacing_) wait_for_next_frame();
 }
 
 void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {

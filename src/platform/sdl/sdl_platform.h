@@ -150,6 +150,7 @@ private:
     std::int64_t last_note_ns_ = 0;
     int startup_presents_ = 0;
     std::int64_t next_deadline_ns_ = 0;
+    bool pacing_ = false;
 
     std::array<bool, k_bound_keys> held_{};
     // Enter keys that were part of Alt+Enter: ignored until they are let go.
