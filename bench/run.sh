@@ -76,6 +76,17 @@ wait_screen() {
         sleep 0.2
     done
 }
+# wait_stamp WHAT SECONDS FILE [TEXT]: waits until FILE exists (and holds TEXT). Each program
+# stamps its own first picture; the screen is read only after that, because a screenshot of the
+# whole screen holds the X server and a core for a good part of a start-up.
+wait_stamp() {
+    local what=$1 deadline=$((SECONDS + $2)) file=$3 text=${4:-}
+    until [ -s "$file" ] && { [ -z "$text" ] || grep -q "$text" "$file"; }; do
+        kill -0 "$pid" 2>/dev/null || { echo "the program ended while waiting for: $what" >&2; exit 1; }
+        [ "$SECONDS" -ge "$deadline" ] && { echo "not stamped within $2 s: $what" >&2; exit 1; }
+        sleep 0.02
+    done
+}
 # Percent of one core that PID uses over the next window; prints "percent from_ns to_ns".
 measure_cpu() {
     local c0 c1 t0 t1
@@ -117,10 +128,11 @@ game_round() {
     mkdir -p "$work/game"
     cp "$root/data/high.dat" "$work/game/high.dat"
     launch=$(now_ns)
-    (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_PROBE_OUT="$stamps" "$probe") \
-        >"$work/probe.out" 2>&1 &
+    (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 \
+        TERVIK_PROBE_OUT="$stamps" "$probe") >"$work/probe.out" 2>&1 &
     pid=$!
     timeout 30 xdotool search --sync --onlyvisible --name '^Tervik$' >/dev/null
+    wait_stamp "the game's title" 30 "$work/probe.out" "title presented"
     wait_screen "the title" 30 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
     key Return
     wait_screen "the main menu" 15 e2e_menu_with 2
@@ -192,6 +204,7 @@ peer_round() {
         TERVIK_FIRST_FRAME_OUT="$work/first-frame" "$work/ltris") >"$work/peer.out" 2>&1 &
     pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^LTris$' | head -n 1)
+    wait_stamp "the peer's first frame" 30 "$work/first-frame"
     xdotool windowfocus --sync "$window"
     wait_screen "the peer's menu" 15 peer_menu
     sleep 1

@@ -164,8 +164,11 @@ void SdlPlatform::handle_key_up(const SDL_KeyboardEvent& key) {
 }
 
 void SdlPlatform::toggle_full_screen() {
+    full_screen_asked_ = true;
     if (full_screen_) {
         SDL_SetWindowFullscreen(window_, 0);
+        // The window may still be the borderless one it started as.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowResizable(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, k_screen_width, k_screen_height);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -183,6 +186,7 @@ void SdlPlatform::toggle_full_screen() {
 }
 
 bool SdlPlatform::key_down(int code) {
+    pacing_ = true;
     pump_events();
     // Asked first and always, so a two-key button learns which key the game took it for.
     if (gamepads_.holds(code)) return true;
@@ -207,8 +211,22 @@ void SdlPlatform::flush_keys() {
     gamepads_.forget_presses();
 }
 
+// The player cannot tell the borderless start from full screen on a bare X server, but the wait
+// for the window manager's answer is spent here, where the game waits for the player anyway.
+void SdlPlatform::enter_full_screen_late() {
+    if (full_screen_asked_) return;
+    full_screen_asked_ = true;
+    if (!full_screen_) return;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    note_startup("full screen entered");
+    frame_.request_repaint();
+}
+
 void SdlPlatform::wait_key() {
+    pacing_ = true;
+    enter_full_screen_late();
     flush_keys();
+    if (frame_.repaint_wanted()) repaint_shown_frame();
     SDL_Event event;
     for (;;) {
         // The test pad's FIFO is no SDL event source: look at it now and then.

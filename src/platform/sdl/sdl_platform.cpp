@@ -131,14 +131,15 @@ void SdlPlatform::open_display() {
         std::exit(1);
     }
 
-    // Created at the desktop's size: without a window manager, a desktop-full-screen window
-    // keeps the size it was created with.
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        desktop.w = k_screen_width;
-        desktop.h = k_screen_height;
+    // Asking for full screen at creation makes SDL wait up to 100 ms for a window manager to
+    // confirm it, and with none (a bare X server) the whole wait is spent before the first
+    // picture. A borderless window over the whole desktop looks the same and costs nothing;
+    // full screen proper, which covers a desktop's panels, follows once the title is up.
+    SDL_Rect desktop{0, 0, k_screen_width, k_screen_height};
+    if (SDL_GetDisplayBounds(0, &desktop) != 0) {
+        desktop = SDL_Rect{0, 0, k_screen_width, k_screen_height};
     }
-    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Uint32 flags = SDL_WINDOW_BORDERLESS;
     const bool software = software_rendering_wanted();
     if (software) {
         // Otherwise SDL would upload the window's pixels through OpenGL, loading it after all.
@@ -152,8 +153,7 @@ void SdlPlatform::open_display() {
             flags |= SDL_WINDOW_OPENGL;
         }
     }
-    window_ = SDL_CreateWindow("Tervik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w,
-                               desktop.h, flags);
+    window_ = SDL_CreateWindow("Tervik", desktop.x, desktop.y, desktop.w, desktop.h, flags);
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
     note_startup("window");
     set_window_icon(window_);
@@ -219,7 +219,9 @@ void SdlPlatform::present() {
     frame_.finish();
     // Events first, so the wait ends as close to the frame boundary as the system allows.
     pump_events();
-    wait_for_next_frame();
+    // The loading captions before the title pace nothing (no rule runs until the game first
+    // asks for the player's keys): waiting for a frame boundary after each only delays the title.
+    if (pacing_) wait_for_next_frame();
 }
 
 void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {

@@ -116,6 +116,7 @@ private:
     bool handle_key_down(const SDL_KeyboardEvent& key);
     void handle_key_up(const SDL_KeyboardEvent& key);
     void toggle_full_screen();
+    void enter_full_screen_late();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -124,6 +125,9 @@ private:
     SDL_Texture* canvas_ = nullptr;
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
     bool full_screen_ = true;
+    // The window starts as a borderless one covering the desktop; the window manager is asked
+    // for full screen only once the title waits for a key.
+    bool full_screen_asked_ = false;
     std::array<PictureSlot, k_picture_count> pictures_{};
     // Every picture decoded ahead on `decoder_`, in load order.
     struct Prefetched {
@@ -146,6 +150,7 @@ private:
     std::int64_t last_note_ns_ = 0;
     int startup_presents_ = 0;
     std::int64_t next_deadline_ns_ = 0;
+    bool pacing_ = false;
 
     std::array<bool, k_bound_keys> held_{};
     // Enter keys that were part of Alt+Enter: ignored until they are let go.
