@@ -96,9 +96,8 @@ int main(int argc, char** argv) {
             SDL_RenderClear(renderer);
             int w = 0, h = 0;
             SDL_GetRendererOutputSize(renderer, &w, &h);
-            const int fit_w = std::min(w, h * k_width / k_height);
-            const int fit_h = std::min(h, w * k_height / k_width);
-            const SDL_Rect dest{(w - fit_w) / 2, (h - fit_h) / 2, fit_w, fit_h};
+            const tervik::Letterbox box = tervik::letterbox(w, h, k_width, k_height);
+            const SDL_Rect dest{box.x, box.y, box.w, box.h};
             SDL_RenderCopy(renderer, canvas, nullptr, &dest);
         }
         SDL_RenderPresent(renderer);

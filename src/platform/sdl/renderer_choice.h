@@ -2,6 +2,7 @@
 // the game and the benchmark's floor.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,17 @@ inline bool has_render_node() {
         if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
     }
     return false;
+}
+
+// Where a picture of `width` x `height` lands in an output of `out_w` x `out_h`: the largest
+// size that fits, centred, with black bars as SDL's logical size gives them.
+struct Letterbox {
+    int x, y, w, h;
+};
+inline Letterbox letterbox(int out_w, int out_h, int width, int height) {
+    const int fit_w = std::min(out_w, out_h * width / height);
+    const int fit_h = std::min(out_h, out_w * height / width);
+    return {(out_w - fit_w) / 2, (out_h - fit_h) / 2, fit_w, fit_h};
 }
 
 // The user's SDL_RENDER_DRIVER wins; otherwise software exactly when there is no GPU.

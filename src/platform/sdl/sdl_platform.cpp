@@ -238,12 +238,10 @@ void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
     if (canvas_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderClear(renderer_);
-        // The largest 800 x 600 that fits, centred, with black bars as the logical size gives.
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const int fit_w = std::min(w, h * k_screen_width / k_screen_height);
-        const int fit_h = std::min(h, w * k_screen_height / k_screen_width);
-        const SDL_Rect dest{(w - fit_w) / 2, (h - fit_h) / 2, fit_w, fit_h};
+        const Letterbox box = letterbox(w, h, k_screen_width, k_screen_height);
+        const SDL_Rect dest{box.x, box.y, box.w, box.h};
         SDL_RenderCopy(renderer_, canvas_, nullptr, &dest);
     }
     SDL_RenderPresent(renderer_);
