@@ -140,7 +140,7 @@ void SdlPlatform::open_display() {
         desktop = SDL_Rect{0, 0, k_screen_width, k_screen_height};
     }
     Uint32 flags = SDL_WINDOW_BORDERLESS;
-    const bool software = software_rendering_wanted();
+    bool software = software_rendering_wanted();
     if (software) {
         // Otherwise SDL would upload the window's pixels through OpenGL, loading it after all.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -154,6 +154,14 @@ void SdlPlatform::open_display() {
         }
     }
     window_ = SDL_CreateWindow("Tervik", desktop.x, desktop.y, desktop.w, desktop.h, flags);
+    if (!window_ && (flags & SDL_WINDOW_OPENGL)) {
+        // OpenGL would not load (no libGL, a broken driver): SDL's own renderer needs none.
+        std::fprintf(stderr, "tervik: no OpenGL (%s); drawing in software\n", SDL_GetError());
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        software = true;
+        window_ = SDL_CreateWindow("Tervik", desktop.x, desktop.y, desktop.w, desktop.h,
+                                   flags & ~Uint32{SDL_WINDOW_OPENGL});
+    }
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
     note_startup("window");
     set_window_icon(window_);
