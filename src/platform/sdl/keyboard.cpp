@@ -224,8 +224,10 @@ void SdlPlatform::enter_full_screen_late() {
 
 void SdlPlatform::wait_key() {
     pacing_ = true;
-    enter_full_screen_late();
     flush_keys();
+    // After the flush: a key pressed while SDL waits for the window manager's answer stays
+    // queued and ends the wait, instead of being flushed away.
+    enter_full_screen_late();
     if (frame_.repaint_wanted()) repaint_shown_frame();
     SDL_Event event;
     for (;;) {
