@@ -173,9 +173,10 @@ void SdlPlatform::open_display() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         // SDL's software renderer misplaces rotated copies when it scales them itself (turned
         // stones land far off their slots on a large window): it draws the game 1:1 here and
-        // scales the finished frame once.
-        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    k_screen_width, k_screen_height);
+        // scales the finished frame once. In the window's own format that scaling is a single
+        // stretch; any other format adds a conversion of the whole window every frame.
+        canvas_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_),
+                                    SDL_TEXTUREACCESS_TARGET, k_screen_width, k_screen_height);
         if (!canvas_) fatal(std::string("cannot create a texture: ") + SDL_GetError());
         SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
