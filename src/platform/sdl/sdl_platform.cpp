@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sdl/file_store.h"
+#include "platform/sdl/font.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/hangup.h"
 #include "platform/sdl/picture_decode.h"
@@ -299,6 +300,7 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
 // loads only make textures and chunks. The captions and loads the player sees keep their order.
 void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
+        font_atlas_promise_.set_value(font_atlas_pixels());
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
             const std::optional<std::string_view> bytes =
                 resources::find(picture_info(static_cast<Picture>(i)).path);

@@ -137,6 +137,8 @@ private:
     };
     std::array<Prefetched, k_picture_count> prefetched_{};
     std::thread decoder_;
+    std::promise<std::vector<std::uint8_t>> font_atlas_promise_;
+    std::future<std::vector<std::uint8_t>> font_atlas_ahead_ = font_atlas_promise_.get_future();
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
