@@ -11,6 +11,7 @@
 #include "platform/sdl/font.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/hangup.h"
+#include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_icon.h"
@@ -74,6 +75,11 @@ std::string as_utf8(std::string_view text) {
         }
     }
     return out;
+}
+
+std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture) {
+    if (!picture) return std::nullopt;
+    return crop_to_visible(*picture);
 }
 
 }  // namespace
@@ -304,7 +310,8 @@ void SdlPlatform::start_decoding() {
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
             const std::optional<std::string_view> bytes =
                 resources::find(picture_info(static_cast<Picture>(i)).path);
-            prefetched_[i].promise.set_value(bytes ? decode_picture(*bytes) : std::nullopt);
+            prefetched_[i].promise.set_value(bytes ? cropped(decode_picture(*bytes))
+                                                   : std::nullopt);
         }
         decode_sounds_ahead();
     });
@@ -320,8 +327,8 @@ void SdlPlatform::load_picture(Picture p) {
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
     Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
     // A picture loaded a second time is decoded here again.
-    const std::optional<RgbaPicture> decoded =
-        ahead.taken ? decode_picture(*bytes) : ahead.result.get();
+    const std::optional<CroppedPicture> decoded =
+        ahead.taken ? cropped(decode_picture(*bytes)) : ahead.result.get();
     ahead.taken = true;
     if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
 
@@ -329,44 +336,10 @@ void SdlPlatform::load_picture(Picture p) {
     frame_.request_repaint();
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = PictureSlot{nullptr, decoded->width, decoded->height, 0, 0, {0, 0, 0, 0}};
-
-    const int w = decoded->width;
-    const int h = decoded->height;
-    const auto alpha = [&](int x, int y) {
-        return decoded->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                static_cast<std::size_t>(x)) * 4 + 3];
-    };
-    int left = w, top = h, right = -1, bottom = -1;
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (alpha(x, y) == 0) {
-                opaque = false;
-                continue;
-            }
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) return;  // nothing visible: nothing to draw
-    left = std::max(left - 1, 0);
-    top = std::max(top - 1, 0);
-    right = std::min(right + 1, w - 1);
-    bottom = std::min(bottom + 1, h - 1);
-    slot.visible = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-    std::vector<std::uint8_t> part(static_cast<std::size_t>(slot.visible.w) *
-                                   static_cast<std::size_t>(slot.visible.h) * 4);
-    for (int y = 0; y < slot.visible.h; ++y) {
-        const auto* row = decoded->pixels.data() +
-                          (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(w) +
-                           static_cast<std::size_t>(left)) * 4;
-        std::copy(row, row + static_cast<std::ptrdiff_t>(slot.visible.w) * 4,
-                  part.begin() + static_cast<std::ptrdiff_t>(y) * slot.visible.w * 4);
-    }
-    slot.texture = make_texture(slot.visible.w, slot.visible.h, part.data(), opaque);
+    slot = PictureSlot{nullptr, decoded->width, decoded->height, 0, 0,
+                       {decoded->x, decoded->y, decoded->w, decoded->h}};
+    if (decoded->w == 0) return;  // nothing visible: nothing to draw
+    slot.texture = make_texture(decoded->w, decoded->h, decoded->pixels.data(), decoded->opaque);
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {

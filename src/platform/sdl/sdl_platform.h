@@ -18,6 +18,7 @@
 #include "core/platform.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/virtual_pad.h"
 
@@ -129,10 +130,10 @@ private:
     // for full screen only once the title waits for a key.
     bool full_screen_asked_ = false;
     std::array<PictureSlot, k_picture_count> pictures_{};
-    // Every picture decoded ahead on `decoder_`, in load order.
+    // Every picture decoded and cropped ahead on `decoder_`, in load order.
     struct Prefetched {
-        std::promise<std::optional<RgbaPicture>> promise;
-        std::future<std::optional<RgbaPicture>> result = promise.get_future();
+        std::promise<std::optional<CroppedPicture>> promise;
+        std::future<std::optional<CroppedPicture>> result = promise.get_future();
         bool taken = false;
     };
     std::array<Prefetched, k_picture_count> prefetched_{};
