@@ -327,7 +327,7 @@ void SdlPlatform::load_picture(Picture p) {
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
     Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
     // A picture loaded a second time is decoded here again.
-    const std::optional<CroppedPicture> decoded =
+    std::optional<CroppedPicture> decoded =
         ahead.taken ? cropped(decode_picture(*bytes)) : ahead.result.get();
     ahead.taken = true;
     if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
@@ -336,10 +336,14 @@ void SdlPlatform::load_picture(Picture p) {
     frame_.request_repaint();
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = PictureSlot{nullptr, decoded->width, decoded->height, 0, 0,
-                       {decoded->x, decoded->y, decoded->w, decoded->h}};
-    if (decoded->w == 0) return;  // nothing visible: nothing to draw
-    slot.texture = make_texture(decoded->w, decoded->h, decoded->pixels.data(), decoded->opaque);
+    slot = PictureSlot{};
+    slot.width = decoded->width;
+    slot.height = decoded->height;
+    slot.visible = SDL_Rect{decoded->x, decoded->y, decoded->w, decoded->h};
+    // The texture is made when the picture is first drawn: before the title only the title's
+    // picture is drawn, and making all of them would keep the player waiting for it.
+    slot.pixels = std::move(decoded->pixels);
+    slot.opaque = decoded->opaque;
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {
@@ -354,8 +358,13 @@ void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
 }
 
 void SdlPlatform::render_picture(const DrawOp& op) {
-    const PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
-    if (!slot.texture) return;
+    PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
+    if (!slot.texture && !slot.pixels.empty()) {
+        slot.texture =
+            make_texture(slot.visible.w, slot.visible.h, slot.pixels.data(), slot.opaque);
+        std::vector<std::uint8_t>().swap(slot.pixels);
+    }
+    if (!slot.texture) return;  // nothing visible: nothing to draw
     SDL_SetTextureColorMod(slot.texture, colour_byte(op.colour.red), colour_byte(op.colour.green),
                            colour_byte(op.colour.blue));
     const SDL_Rect& v = slot.visible;

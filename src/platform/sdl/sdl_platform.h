@@ -82,6 +82,9 @@ private:
         // so filtering is unchanged): captions are mostly see-through black, and every pixel
         // drawn costs time when the renderer rasterises in software.
         SDL_Rect visible{0, 0, 0, 0};
+        // The visible part, until the picture is first drawn and its texture made from it.
+        std::vector<std::uint8_t> pixels;
+        bool opaque = true;
     };
     struct SoundSlot {
         std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
