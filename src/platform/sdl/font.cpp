@@ -32,11 +32,14 @@ SDL_Rect glyph_source(unsigned char code) {
                     k_glyph_height + 2 * k_rim};
 }
 
+constexpr int k_atlas_width = k_atlas_columns * k_cell_width;
+constexpr int k_atlas_height = (256 / k_atlas_columns) * k_cell_height;
+
 }  // namespace
 
-void SdlPlatform::build_font_atlas() {
-    const int width = k_atlas_columns * k_cell_width;
-    const int height = (256 / k_atlas_columns) * k_cell_height;
+std::vector<std::uint8_t> font_atlas_pixels() {
+    const int width = k_atlas_width;
+    const int height = k_atlas_height;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
     for (int code = 0; code < 256; ++code) {
         const SDL_Rect cell = glyph_source(static_cast<unsigned char>(code));
@@ -70,7 +73,13 @@ void SdlPlatform::build_font_atlas() {
             }
         }
     }
-    font_atlas_ = make_texture(width, height, pixels.data(), false);
+    return pixels;
+}
+
+void SdlPlatform::build_font_atlas() {
+    // Built on the decoder thread while SDL starts; only the texture is made here.
+    const std::vector<std::uint8_t> pixels = font_atlas_ahead_.get();
+    font_atlas_ = make_texture(k_atlas_width, k_atlas_height, pixels.data(), false);
 }
 
 void SdlPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {

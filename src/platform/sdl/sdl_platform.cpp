@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "platform/sdl/file_store.h"
+#include "platform/sdl/font.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/hangup.h"
+#include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_icon.h"
@@ -73,6 +75,11 @@ std::string as_utf8(std::string_view text) {
         }
     }
     return out;
+}
+
+std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture) {
+    if (!picture) return std::nullopt;
+    return crop_to_visible(*picture);
 }
 
 }  // namespace
@@ -173,9 +180,10 @@ void SdlPlatform::open_display() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         // SDL's software renderer misplaces rotated copies when it scales them itself (turned
         // stones land far off their slots on a large window): it draws the game 1:1 here and
-        // scales the finished frame once.
-        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    k_screen_width, k_screen_height);
+        // scales the finished frame once. In the window's own format that scaling is a single
+        // stretch; any other format adds a conversion of the whole window every frame.
+        canvas_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_),
+                                    SDL_TEXTUREACCESS_TARGET, k_screen_width, k_screen_height);
         if (!canvas_) fatal(std::string("cannot create a texture: ") + SDL_GetError());
         SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
@@ -298,10 +306,12 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
 // loads only make textures and chunks. The captions and loads the player sees keep their order.
 void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
+        font_atlas_promise_.set_value(font_atlas_pixels());
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
             const std::optional<std::string_view> bytes =
                 resources::find(picture_info(static_cast<Picture>(i)).path);
-            prefetched_[i].promise.set_value(bytes ? decode_picture(*bytes) : std::nullopt);
+            prefetched_[i].promise.set_value(bytes ? cropped(decode_picture(*bytes))
+                                                   : std::nullopt);
         }
         decode_sounds_ahead();
     });
@@ -317,8 +327,8 @@ void SdlPlatform::load_picture(Picture p) {
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
     Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
     // A picture loaded a second time is decoded here again.
-    const std::optional<RgbaPicture> decoded =
-        ahead.taken ? decode_picture(*bytes) : ahead.result.get();
+    std::optional<CroppedPicture> decoded =
+        ahead.taken ? cropped(decode_picture(*bytes)) : ahead.result.get();
     ahead.taken = true;
     if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
 
@@ -326,44 +336,14 @@ void SdlPlatform::load_picture(Picture p) {
     frame_.request_repaint();
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = PictureSlot{nullptr, decoded->width, decoded->height, 0, 0, {0, 0, 0, 0}};
-
-    const int w = decoded->width;
-    const int h = decoded->height;
-    const auto alpha = [&](int x, int y) {
-        return decoded->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                static_cast<std::size_t>(x)) * 4 + 3];
-    };
-    int left = w, top = h, right = -1, bottom = -1;
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (alpha(x, y) == 0) {
-                opaque = false;
-                continue;
-            }
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) return;  // nothing visible: nothing to draw
-    left = std::max(left - 1, 0);
-    top = std::max(top - 1, 0);
-    right = std::min(right + 1, w - 1);
-    bottom = std::min(bottom + 1, h - 1);
-    slot.visible = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-    std::vector<std::uint8_t> part(static_cast<std::size_t>(slot.visible.w) *
-                                   static_cast<std::size_t>(slot.visible.h) * 4);
-    for (int y = 0; y < slot.visible.h; ++y) {
-        const auto* row = decoded->pixels.data() +
-                          (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(w) +
-                           static_cast<std::size_t>(left)) * 4;
-        std::copy(row, row + static_cast<std::ptrdiff_t>(slot.visible.w) * 4,
-                  part.begin() + static_cast<std::ptrdiff_t>(y) * slot.visible.w * 4);
-    }
-    slot.texture = make_texture(slot.visible.w, slot.visible.h, part.data(), opaque);
+    slot = PictureSlot{};
+    slot.width = decoded->width;
+    slot.height = decoded->height;
+    slot.visible = SDL_Rect{decoded->x, decoded->y, decoded->w, decoded->h};
+    // The texture is made when the picture is first drawn: before the title only the title's
+    // picture is drawn, and making all of them would keep the player waiting for it.
+    slot.pixels = std::move(decoded->pixels);
+    slot.opaque = decoded->opaque;
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {
@@ -378,8 +358,13 @@ void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
 }
 
 void SdlPlatform::render_picture(const DrawOp& op) {
-    const PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
-    if (!slot.texture) return;
+    PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
+    if (!slot.texture && !slot.pixels.empty()) {
+        slot.texture =
+            make_texture(slot.visible.w, slot.visible.h, slot.pixels.data(), slot.opaque);
+        std::vector<std::uint8_t>().swap(slot.pixels);
+    }
+    if (!slot.texture) return;  // nothing visible: nothing to draw
     SDL_SetTextureColorMod(slot.texture, colour_byte(op.colour.red), colour_byte(op.colour.green),
                            colour_byte(op.colour.blue));
     const SDL_Rect& v = slot.visible;

@@ -18,6 +18,7 @@
 #include "core/platform.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/virtual_pad.h"
 
@@ -81,6 +82,9 @@ private:
         // so filtering is unchanged): captions are mostly see-through black, and every pixel
         // drawn costs time when the renderer rasterises in software.
         SDL_Rect visible{0, 0, 0, 0};
+        // The visible part, until the picture is first drawn and its texture made from it.
+        std::vector<std::uint8_t> pixels;
+        bool opaque = true;
     };
     struct SoundSlot {
         std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
@@ -129,14 +133,16 @@ private:
     // for full screen only once the title waits for a key.
     bool full_screen_asked_ = false;
     std::array<PictureSlot, k_picture_count> pictures_{};
-    // Every picture decoded ahead on `decoder_`, in load order.
+    // Every picture decoded and cropped ahead on `decoder_`, in load order.
     struct Prefetched {
-        std::promise<std::optional<RgbaPicture>> promise;
-        std::future<std::optional<RgbaPicture>> result = promise.get_future();
+        std::promise<std::optional<CroppedPicture>> promise;
+        std::future<std::optional<CroppedPicture>> result = promise.get_future();
         bool taken = false;
     };
     std::array<Prefetched, k_picture_count> prefetched_{};
     std::thread decoder_;
+    std::promise<std::vector<std::uint8_t>> font_atlas_promise_;
+    std::future<std::vector<std::uint8_t>> font_atlas_ahead_ = font_atlas_promise_.get_future();
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
