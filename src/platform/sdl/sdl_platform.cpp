@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/sdl/file_store.h"
 #include "platform/sdl/font.h"
@@ -231,7 +232,9 @@ void SdlPlatform::clear() { frame_.begin(); }
 
 void SdlPlatform::present() {
     if (frame_.must_present()) rasterise(frame_.building());
-    if (startup_presents_ < 6) note_startup(k_startup_presents[startup_presents_++]);
+    if (startup_presents_ < std::size(k_startup_presents)) {
+        note_startup(k_startup_presents[startup_presents_++]);
+    }
     frame_.finish();
     // Events first, so the wait ends as close to the frame boundary as the system allows.
     pump_events();

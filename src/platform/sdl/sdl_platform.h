@@ -154,7 +154,7 @@ private:
 
     std::int64_t start_ns_ = 0;
     std::int64_t last_note_ns_ = 0;
-    int startup_presents_ = 0;
+    std::size_t startup_presents_ = 0;
     std::int64_t next_deadline_ns_ = 0;
     bool pacing_ = false;
 
