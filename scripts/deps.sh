@@ -2,8 +2,8 @@
 # Sourced by run.sh and test.sh. Returns non-zero, having said why and what an administrator can
 # run instead, when the packages cannot be installed from here.
 
-tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev
-                      libjpeg-dev libogg-dev libvorbis-dev)
+tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
+                      libpng-dev libjpeg-dev libogg-dev libvorbis-dev)
 tervik_test_packages=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils x11-xkb-utils
                       sox desktop-file-utils appstream dpkg-dev binutils-arm-linux-gnueabihf)
 

@@ -104,6 +104,15 @@ bool decode_vorbis(std::string_view bytes, int rate, SDL_AudioFormat format, int
     return ok && !out.empty();
 }
 
+// An Ogg page whose first packet is a Vorbis identification header: checked at load, where
+// decoding waits for the first play.
+bool looks_like_vorbis(std::string_view bytes) {
+    if (bytes.size() < 27 || bytes.substr(0, 4) != "OggS") return false;
+    const std::size_t packet = 27 + static_cast<unsigned char>(bytes[26]);
+    return bytes.size() >= packet + 7 &&
+           bytes.substr(packet, 7) == std::string_view("\x01vorbis", 7);
+}
+
 }  // namespace
 
 // The mixer streams the music from the embedded bytes and goes round from its end to its start
@@ -118,9 +127,10 @@ void SdlPlatform::open_music(Sound s, std::string_view bytes) {
 void SdlPlatform::decode_sounds_ahead() {
     for (std::size_t i = 0; i < prefetched_sounds_.size(); ++i) {
         const auto s = static_cast<Sound>(i);
+        if (s == Sound::music || !prefetched_sounds_[i].claim()) continue;
         std::optional<std::vector<Uint8>> pcm;
         const std::optional<std::string_view> bytes = resources::find(sound_path(s));
-        if (s != Sound::music && bytes) {
+        if (bytes) {
             pcm.emplace();
             if (!decode_vorbis(*bytes, k_rate, k_format, k_channels, *pcm)) pcm.reset();
         }
@@ -167,31 +177,42 @@ void SdlPlatform::load_sound(Sound s, bool looping) {
         open_music(s, *bytes);
         return;
     }
+    if (!looks_like_vorbis(*bytes)) fatal("Konnte " + std::string(path) + " nicht lesen");
+    SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
+    if (slot.chunk) Mix_FreeChunk(slot.chunk);  // stops the channels playing it first
+    slot = SoundSlot{};
+    slot.decoded = false;
+}
 
+// The effect's chunk, when it is first played after its load: decoded ahead on the decoder thread,
+// or here when the mixer runs another format, the decoder has not got to it yet or the effect is
+// loaded a second time.
+void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
     int rate = 0;
     int channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
-    if (slot.chunk) Mix_FreeChunk(slot.chunk);
-    slot = SoundSlot{};
-    PrefetchedSound& ahead = prefetched_sounds_[static_cast<std::size_t>(s)];
-    // Decoded here after all when the mixer runs another format or the sound is loaded again.
-    const bool usable = !ahead.taken && rate == k_rate && format == k_format &&
-                        channels == k_channels;
+    auto& ahead = prefetched_sounds_[static_cast<std::size_t>(s)];
     std::optional<std::vector<Uint8>> pcm;
-    if (!ahead.taken) pcm = ahead.result.get();
+    if (!ahead.taken && !ahead.claim()) pcm = ahead.result.get();
     ahead.taken = true;
-    if (usable && pcm) {
+    slot.decoded = true;
+    const std::string path(sound_path(s));
+    if (pcm && rate == k_rate && format == k_format && channels == k_channels) {
         slot.pcm = std::move(*pcm);
-    } else if (!decode_vorbis(*bytes, rate, format, channels, slot.pcm)) {
-        fatal("Konnte " + std::string(path) + " nicht lesen");
+    } else {
+        const std::optional<std::string_view> bytes = resources::find(path);
+        if (!bytes || !decode_vorbis(*bytes, rate, format, channels, slot.pcm)) {
+            fatal("Konnte " + path + " nicht lesen");
+        }
     }
     slot.chunk = Mix_QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));
-    if (!slot.chunk) fatal("Konnte " + std::string(path) + " nicht laden");
+    if (!slot.chunk) fatal("Konnte " + path + " nicht laden");
 }
 
-void SdlPlatform::play_sound(Sound s) { play_on_channel(-1, s); }
+void SdlPlatform::play_sound(Sound s) {
+    play_on_channel(-1, s);
+}
 
 std::int32_t SdlPlatform::allocate_channel() {
     if (!audio_open_) return 0;
@@ -208,7 +229,8 @@ void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
         Mix_PlayMusic(music_, -1);
         return;
     }
-    const SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
+    SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
+    if (!slot.decoded) make_chunk(s, slot);
     if (!slot.chunk) return;
     // With every channel busy the effect is simply not heard.
     Mix_PlayChannel(channel, slot.chunk, 0);

@@ -95,7 +95,7 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    frame_.request_repaint();
+                    window_needs_repaint();
                     break;
                 default:
                     break;
@@ -109,7 +109,7 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             return false;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            frame_.request_repaint();
+            window_needs_repaint();
             return false;
         case SDL_KEYDOWN:
             return handle_key_down(event.key);
@@ -182,11 +182,12 @@ void SdlPlatform::toggle_full_screen() {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     full_screen_ = !full_screen_;
-    frame_.request_repaint();
+    window_needs_repaint();
 }
 
 bool SdlPlatform::key_down(int code) {
     pacing_ = true;
+    start_gamepads();
     pump_events();
     // Asked first and always, so a two-key button learns which key the game took it for.
     if (gamepads_.holds(code)) return true;
@@ -219,7 +220,16 @@ void SdlPlatform::enter_full_screen_late() {
     if (!full_screen_) return;
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     note_startup("full screen entered");
-    frame_.request_repaint();
+    window_needs_repaint();
+}
+
+// Looking for pads (a walk through the system's input devices) would delay the title; pads
+// already plugged in arrive as added events once this has run, like pads plugged in later.
+void SdlPlatform::start_gamepads() {
+    if (gamepads_looked_for_) return;
+    gamepads_looked_for_ = true;
+    gamepads_.start();
+    note_startup("gamepads");
 }
 
 void SdlPlatform::wait_key() {
@@ -228,6 +238,7 @@ void SdlPlatform::wait_key() {
     // After the flush: a key pressed while SDL waits for the window manager's answer stays
     // queued and ends the wait, instead of being flushed away.
     enter_full_screen_late();
+    start_gamepads();
     if (frame_.repaint_wanted()) repaint_shown_frame();
     SDL_Event event;
     for (;;) {

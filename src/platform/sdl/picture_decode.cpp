@@ -77,6 +77,25 @@ bool decode_jpeg_into(std::string_view bytes, RgbaPicture& out, std::vector<JSAM
     return true;
 }
 
+bool read_jpeg_size(std::string_view bytes, PictureSize& out) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpeg_escape;
+    error.manager.output_message = jpeg_quiet;
+    if (setjmp(error.escape)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    out = PictureSize{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    jpeg_destroy_decompress(&info);
+    return read;
+}
+
 std::optional<RgbaPicture> decode_jpeg(std::string_view bytes) {
     RgbaPicture out;
     std::vector<JSAMPLE> row;
@@ -97,17 +116,41 @@ void apply_black_mask(RgbaPicture& picture) {
     }
 }
 
+bool is_png(std::string_view bytes) {
+    return bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
+
+bool is_jpeg(std::string_view bytes) {
+    return bytes.size() >= 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF";
+}
+
 }  // namespace
 
 std::optional<RgbaPicture> decode_picture(std::string_view bytes) {
     std::optional<RgbaPicture> picture;
-    if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+    if (is_png(bytes)) {
         picture = decode_png(bytes);
-    } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF") {
+    } else if (is_jpeg(bytes)) {
         picture = decode_jpeg(bytes);
     }
     if (picture) apply_black_mask(*picture);
     return picture;
+}
+
+std::optional<PictureSize> picture_size(std::string_view bytes) {
+    PictureSize size;
+    if (is_png(bytes)) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+            return std::nullopt;
+        size = PictureSize{static_cast<int>(image.width), static_cast<int>(image.height)};
+        png_image_free(&image);
+    } else if (!is_jpeg(bytes) || !read_jpeg_size(bytes, size)) {
+        return std::nullopt;
+    }
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    return size;
 }
 
 }  // namespace tervik

@@ -18,4 +18,15 @@ struct RgbaPicture {
 // are neither a PNG nor a JPEG or do not decode.
 std::optional<RgbaPicture> decode_picture(std::string_view bytes);
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The size from the picture's header alone, without decoding it: a fraction of a millisecond
+// where decoding takes several. Nullopt when the bytes are neither a PNG nor a JPEG or their
+// header is broken.
+std::optional<PictureSize> picture_size(std::string_view bytes);
+
 }  // namespace tervik

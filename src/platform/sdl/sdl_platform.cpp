@@ -1,6 +1,10 @@
 // The SDL2 window and renderer: opening and closing, frame pacing, pictures, clock, files, fatal.
 #include "platform/sdl/sdl_platform.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_background.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -44,7 +49,9 @@ bool skip_unchanged_frames() {
     return !(all && std::strcmp(all, "1") == 0);
 }
 
-Uint8 colour_byte(std::int32_t value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+Uint8 colour_byte(std::int32_t value) {
+    return static_cast<Uint8>(std::clamp(value, 0, 255));
+}
 
 // The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
 // already form valid UTF-8.
@@ -78,6 +85,13 @@ std::string as_utf8(std::string_view text) {
     return out;
 }
 
+// The decoder works while the game thread opens the window and shows the title; on two cores
+// the three would otherwise share them evenly, and the title would wait for decoding it does
+// not need.
+void lower_this_threads_priority() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+}
+
 std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture) {
     if (!picture) return std::nullopt;
     return crop_to_visible(*picture);
@@ -92,7 +106,6 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     tighten_timer_slack();
     open_display();
     treat_hangup_as_quit();
-    gamepads_.start();
     virtual_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");
@@ -101,7 +114,9 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     SDL_StartTextInput();
 }
 
-SdlPlatform::~SdlPlatform() { shut_down(); }
+SdlPlatform::~SdlPlatform() {
+    shut_down();
+}
 
 // TERVIK_TIMINGS=1 tells on stderr where the time to the title goes: milliseconds since start
 // and since the last note.
@@ -173,25 +188,22 @@ void SdlPlatform::open_display() {
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
     note_startup("window");
     set_window_icon(window_);
-    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
-    note_startup("renderer");
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        // SDL's software renderer misplaces rotated copies when it scales them itself (turned
-        // stones land far off their slots on a large window): it draws the game 1:1 here and
-        // scales the finished frame once. In the window's own format that scaling is a single
-        // stretch; any other format adds a conversion of the whole window every frame.
-        canvas_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_),
-                                    SDL_TEXTUREACCESS_TARGET, k_screen_width, k_screen_height);
-        if (!canvas_) fatal(std::string("cannot create a texture: ") + SDL_GetError());
-        SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
-    } else {
-        // The game draws 800 x 600; the renderer scales that to the window with black bars.
-        SDL_RenderSetLogicalSize(renderer_, k_screen_width, k_screen_height);
+    if (!software) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_) {
+            // The game draws 800 x 600; the renderer scales that to the window with black bars.
+            SDL_RenderSetLogicalSize(renderer_, k_screen_width, k_screen_height);
+        } else {
+            std::fprintf(stderr, "tervik: no accelerated renderer (%s); drawing in software\n",
+                         SDL_GetError());
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
     }
+    if (!renderer_) {
+        open_canvas();
+        x11_background_.attach(window_);
+    }
+    note_startup("renderer");
     SDL_ShowCursor(SDL_DISABLE);
 
     // Transparent texels are (0, 0, 0, 0), which makes every texture premultiplied: blending it
@@ -208,6 +220,30 @@ void SdlPlatform::open_display() {
     clear();
 }
 
+// Without a GPU, SDL's software renderer draws the game 1:1 into a surface of our own, and the
+// window gets only what changed, scaled by us. Letting the renderer draw into the window instead
+// rasterises and scales the whole window for every changed frame (and SDL 2.26 misplaces rotated
+// copies when it scales them itself).
+void SdlPlatform::open_canvas() {
+    // In the window's own format the scaling is the only work per pixel; any other format would
+    // add a conversion.
+    Uint32 format = SDL_GetWindowPixelFormat(window_);
+    if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) {
+        format = SDL_PIXELFORMAT_RGB888;
+    }
+    canvas_pixels_.assign(static_cast<std::size_t>(k_screen_width) * k_screen_height, 0);
+    canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_pixels_.data(), k_screen_width,
+                                                 k_screen_height, 32, k_screen_width * 4, format);
+    if (!canvas_) fatal(std::string("cannot create a surface: ") + SDL_GetError());
+    renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+    if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
+}
+
+void SdlPlatform::window_needs_repaint() {
+    window_stale_ = true;
+    frame_.request_repaint();
+}
+
 void SdlPlatform::shut_down() {
     stop_decoding();
     close_audio();
@@ -217,10 +253,10 @@ void SdlPlatform::shut_down() {
     }
     if (font_atlas_) SDL_DestroyTexture(font_atlas_);
     font_atlas_ = nullptr;
-    if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     virtual_pad_.close();
@@ -228,7 +264,9 @@ void SdlPlatform::shut_down() {
     SDL_Quit();
 }
 
-void SdlPlatform::clear() { frame_.begin(); }
+void SdlPlatform::clear() {
+    frame_.begin();
+}
 
 void SdlPlatform::present() {
     if (frame_.must_present()) rasterise(frame_.building());
@@ -244,7 +282,6 @@ void SdlPlatform::present() {
 }
 
 void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
-    if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const DrawOp& op : ops) {
@@ -255,16 +292,99 @@ void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
         }
     }
     if (canvas_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const Letterbox box = letterbox(w, h, k_screen_width, k_screen_height);
-        const SDL_Rect dest{box.x, box.y, box.w, box.h};
-        SDL_RenderCopy(renderer_, canvas_, nullptr, &dest);
+        SDL_RenderFlush(renderer_);
+        show_canvas();
+    } else {
+        SDL_RenderPresent(renderer_);
     }
-    SDL_RenderPresent(renderer_);
     ++frames_rasterised_;
+}
+
+void SdlPlatform::show_canvas() {
+    // Before the title, window events already queued (the expose of the window just mapped) are
+    // answered by the repaint that follows; read after it, they would ask for another one. Later
+    // this would take keys from the queue that a wait for a key is about to look for.
+    if (window_stale_ && !pacing_) pump_events();
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (!window) {
+        // Nothing to draw into (a window being resized away, say): try again next frame.
+        window_stale_ = true;
+        return;
+    }
+    const bool whole = window_stale_ || window != window_surface_ || window->w != window_w_ ||
+                       window->h != window_h_;
+    if (!whole) {
+        const std::vector<PixelRect> changed = take_changed_rects(
+            shown_pixels_, canvas_pixels_.data(), k_screen_width, k_screen_height);
+        if (changed.empty()) return;
+        std::vector<PixelRect> parts;
+        parts.reserve(changed.size());
+        for (const PixelRect& rect : changed) parts.push_back(scaler_.affected(rect));
+        copy_to_window(window, parts);
+        send_to_window(parts);
+        return;
+    }
+    const Letterbox box = letterbox(window->w, window->h, k_screen_width, k_screen_height);
+    if (box.w != box_.w || box.h != box_.h) {
+        scaler_.set_geometry(k_screen_width, k_screen_height, box.w, box.h);
+    }
+    box_ = box;
+    // The X server paints the window black itself, and only what is not black is sent;
+    // elsewhere the whole window is filled and sent.
+    if (x11_background_.attached()) {
+        x11_background_.clear();
+    } else {
+        SDL_FillRect(window, nullptr, SDL_MapRGBA(window->format, 0, 0, 0, 255));
+    }
+    shown_pixels_.assign(canvas_pixels_.size(), SDL_MapRGBA(canvas_->format, 0, 0, 0, 255));
+    std::vector<PixelRect> parts =
+        take_changed_rects(shown_pixels_, canvas_pixels_.data(), k_screen_width, k_screen_height);
+    for (PixelRect& part : parts) part = scaler_.affected(part);
+    copy_to_window(window, parts);
+    if (x11_background_.attached()) {
+        send_to_window(parts);
+    } else {
+        SDL_UpdateWindowSurface(window_);
+    }
+    window_surface_ = window;
+    window_w_ = window->w;
+    window_h_ = window->h;
+    window_stale_ = false;
+}
+
+void SdlPlatform::send_to_window(const std::vector<PixelRect>& parts) {
+    if (parts.empty()) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(parts.size());
+    for (const PixelRect& part : parts) {
+        rects.push_back(SDL_Rect{box_.x + part.x, box_.y + part.y, part.w, part.h});
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+// Scales the canvas parts (in the box's pixels) into the window's surface.
+void SdlPlatform::copy_to_window(SDL_Surface* window, const std::vector<PixelRect>& parts) {
+    const bool same_format =
+        window->format->format == canvas_->format->format && window->pitch % 4 == 0;
+    if (same_format) {
+        auto* origin = static_cast<std::uint32_t*>(window->pixels) +
+                       static_cast<std::ptrdiff_t>(box_.y) * (window->pitch / 4) + box_.x;
+        for (const PixelRect& part : parts) {
+            scaler_.scale(canvas_pixels_.data(), k_screen_width, origin, window->pitch / 4, part);
+        }
+        return;
+    }
+    scratch_.resize(static_cast<std::size_t>(box_.w) * static_cast<std::size_t>(box_.h));
+    for (const PixelRect& part : parts) {
+        scaler_.scale(canvas_pixels_.data(), k_screen_width, scratch_.data(), box_.w, part);
+        const std::uint32_t* from =
+            scratch_.data() + static_cast<std::ptrdiff_t>(part.y) * box_.w + part.x;
+        auto* to = static_cast<Uint8*>(window->pixels) +
+                   static_cast<std::ptrdiff_t>(box_.y + part.y) * window->pitch +
+                   static_cast<std::ptrdiff_t>(box_.x + part.x) * window->format->BytesPerPixel;
+        SDL_ConvertPixels(part.w, part.h, canvas_->format->format, from, box_.w * 4,
+                          window->format->format, to, window->pitch);
+    }
 }
 
 void SdlPlatform::repaint_shown_frame() {
@@ -272,13 +392,21 @@ void SdlPlatform::repaint_shown_frame() {
     frame_.repainted();
 }
 
-void SdlPlatform::wait_for_next_frame() { wait_for_frame_boundary(next_deadline_ns_); }
+void SdlPlatform::wait_for_next_frame() {
+    wait_for_frame_boundary(next_deadline_ns_);
+}
 
-void SdlPlatform::set_rotation(std::int32_t degrees) { rotation_ = degrees; }
+void SdlPlatform::set_rotation(std::int32_t degrees) {
+    rotation_ = degrees;
+}
 
-void SdlPlatform::set_colour(Colour c) { colour_ = c; }
+void SdlPlatform::set_colour(Colour c) {
+    colour_ = c;
+}
 
-Colour SdlPlatform::colour() const { return colour_; }
+Colour SdlPlatform::colour() const {
+    return colour_;
+}
 
 SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba,
                                        bool opaque) {
@@ -304,17 +432,18 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
     }
 }
 
-// Decoding the pictures and the effects is most of the loading time, and it needs no window: a
-// second thread decodes them in load order from the start, while SDL opens the window, and the
-// loads only make textures and chunks. The captions and loads the player sees keep their order.
+// Decoding the pictures and the effects is most of the loading time, and little of it is needed
+// before the title: the loads check each file's header and leave the decoding to a second
+// thread, which works through them in load order at a low priority (the window and the title
+// come first). Whatever is needed before that thread got to it is decoded where it is needed.
 void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
+        lower_this_threads_priority();
         font_atlas_promise_.set_value(font_atlas_pixels());
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
-            const std::optional<std::string_view> bytes =
-                resources::find(picture_info(static_cast<Picture>(i)).path);
-            prefetched_[i].promise.set_value(bytes ? cropped(decode_picture(*bytes))
-                                                   : std::nullopt);
+            if (prefetched_[i].claim()) {
+                prefetched_[i].promise.set_value(decode_cropped(static_cast<Picture>(i)));
+            }
         }
         decode_sounds_ahead();
     });
@@ -324,27 +453,42 @@ void SdlPlatform::stop_decoding() {
     if (decoder_.joinable()) decoder_.join();
 }
 
+std::optional<CroppedPicture> SdlPlatform::decode_cropped(Picture p) {
+    const std::optional<std::string_view> bytes = resources::find(picture_info(p).path);
+    return bytes ? cropped(decode_picture(*bytes)) : std::nullopt;
+}
+
 void SdlPlatform::load_picture(Picture p) {
     const std::string_view path = picture_info(p).path;
     const std::optional<std::string_view> bytes = resources::find(path);
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
-    Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
-    // A picture loaded a second time is decoded here again.
-    std::optional<CroppedPicture> decoded =
-        ahead.taken ? cropped(decode_picture(*bytes)) : ahead.result.get();
-    ahead.taken = true;
-    if (!decoded) fatal("Konnte " + std::string(path) + " nicht lesen");
+    const std::optional<PictureSize> size = picture_size(*bytes);
+    if (!size) fatal("Konnte " + std::string(path) + " nicht lesen");
 
     // The same draws may now give other pixels.
     frame_.request_repaint();
     PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
     if (slot.texture) SDL_DestroyTexture(slot.texture);
     slot = PictureSlot{};
-    slot.width = decoded->width;
-    slot.height = decoded->height;
+    slot.width = size->width;
+    slot.height = size->height;
+    slot.decoded = false;
+}
+
+// The picture's pixels, when it is first drawn after its load. A picture loaded a second time is
+// decoded again.
+void SdlPlatform::take_decoded(Picture p, PictureSlot& slot) {
+    Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
+    std::optional<CroppedPicture> decoded;
+    if (ahead.taken || ahead.claim()) {
+        decoded = decode_cropped(p);
+    } else {
+        decoded = ahead.result.get();
+    }
+    ahead.taken = true;
+    slot.decoded = true;
+    if (!decoded) fatal("Konnte " + std::string(picture_info(p).path) + " nicht lesen");
     slot.visible = SDL_Rect{decoded->x, decoded->y, decoded->w, decoded->h};
-    // The texture is made when the picture is first drawn: before the title only the title's
-    // picture is drawn, and making all of them would keep the player waiting for it.
     slot.pixels = std::move(decoded->pixels);
     slot.opaque = decoded->opaque;
 }
@@ -362,6 +506,7 @@ void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
 
 void SdlPlatform::render_picture(const DrawOp& op) {
     PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
+    if (!slot.decoded) take_decoded(op.picture, slot);
     if (!slot.texture && !slot.pixels.empty()) {
         slot.texture =
             make_texture(slot.visible.w, slot.visible.h, slot.pixels.data(), slot.opaque);

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <future>
@@ -20,7 +21,10 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
+#include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/screen_update.h"
 #include "platform/sdl/virtual_pad.h"
+#include "platform/sdl/x11_background.h"
 
 namespace tervik {
 
@@ -82,18 +86,25 @@ private:
         // so filtering is unchanged): captions are mostly see-through black, and every pixel
         // drawn costs time when the renderer rasterises in software.
         SDL_Rect visible{0, 0, 0, 0};
-        // The visible part, until the picture is first drawn and its texture made from it.
+        // The visible part, once decoded and until its texture is made at the first draw.
         std::vector<std::uint8_t> pixels;
         bool opaque = true;
+        // False from the load until the first draw takes the decoded pixels.
+        bool decoded = true;
     };
     struct SoundSlot {
         std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
         Mix_Chunk* chunk = nullptr;
+        // False from the load until the first play makes the chunk.
+        bool decoded = true;
     };
 
     void open_display();
+    void open_canvas();
     void start_decoding();
     void stop_decoding();
+    static std::optional<CroppedPicture> decode_cropped(Picture p);
+    void take_decoded(Picture p, PictureSlot& slot);
     void note_startup(const char* what);
     void shut_down();
     SDL_Texture* make_texture(int width, int height, const std::uint8_t* rgba, bool opaque);
@@ -104,12 +115,20 @@ private:
 
     // Draws a recorded frame and presents it.
     void rasterise(const std::vector<DrawOp>& ops);
+    // Brings the canvas to the window: all of it when the window lost its picture, otherwise
+    // the parts that changed.
+    void show_canvas();
+    void copy_to_window(SDL_Surface* window, const std::vector<PixelRect>& parts);
+    void send_to_window(const std::vector<PixelRect>& parts);
+    // The window no longer shows the frame: the next present fills it whole.
+    void window_needs_repaint();
     void render_picture(const DrawOp& op);
     void render_text(const DrawOp& op);
     void repaint_shown_frame();
 
     void open_audio();
     void decode_sounds_ahead();
+    void make_chunk(Sound s, SoundSlot& slot);
     void close_audio();
     void open_music(Sound s, std::string_view bytes);
 
@@ -121,24 +140,44 @@ private:
     void handle_key_up(const SDL_KeyboardEvent& key);
     void toggle_full_screen();
     void enter_full_screen_late();
+    void start_gamepads();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    // Without a GPU the frame is drawn 1:1 into this 800 x 600 texture and scaled to the window
-    // in one copy; null when the renderer scales the frame itself.
-    SDL_Texture* canvas_ = nullptr;
+    // Without a GPU the frame is drawn 1:1 into this 800 x 600 surface by SDL's software
+    // renderer, and only what changed is scaled into the window's own surface; null when a GPU
+    // renderer draws into the window and scales the frame itself.
+    SDL_Surface* canvas_ = nullptr;
+    std::vector<std::uint32_t> canvas_pixels_;
+    // The canvas as the window shows it, to find what changed.
+    std::vector<std::uint32_t> shown_pixels_;
+    BilinearScaler scaler_;
+    Letterbox box_{0, 0, 0, 0};
+    // The window's surface as last filled; a new one (after a resize) is filled whole.
+    SDL_Surface* window_surface_ = nullptr;
+    int window_w_ = 0, window_h_ = 0;
+    // The window lost its picture (uncovered, resized, full screen toggled): fill it whole.
+    bool window_stale_ = true;
+    // The scaled frame before conversion, for a window whose pixels differ from the canvas's.
+    std::vector<std::uint32_t> scratch_;
+    X11Background x11_background_;
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
     bool full_screen_ = true;
     // The window starts as a borderless one covering the desktop; the window manager is asked
     // for full screen only once the title waits for a key.
     bool full_screen_asked_ = false;
     std::array<PictureSlot, k_picture_count> pictures_{};
-    // Every picture decoded and cropped ahead on `decoder_`, in load order.
-    struct Prefetched {
-        std::promise<std::optional<CroppedPicture>> promise;
-        std::future<std::optional<CroppedPicture>> result = promise.get_future();
-        bool taken = false;
+    // A picture or effect decoded ahead on `decoder_`, or, when it is needed before that thread
+    // got to it, where it is needed: whoever claims it first decodes it.
+    template <typename T>
+    struct Ahead {
+        std::atomic<bool> claimed{false};
+        std::promise<T> promise;
+        std::future<T> result = promise.get_future();
+        bool taken = false;  // by the game thread; a second load decodes again
+        bool claim() { return !claimed.exchange(true); }
     };
+    using Prefetched = Ahead<std::optional<CroppedPicture>>;
     std::array<Prefetched, k_picture_count> prefetched_{};
     std::thread decoder_;
     std::promise<std::vector<std::uint8_t>> font_atlas_promise_;
@@ -164,18 +203,14 @@ private:
     std::deque<std::int32_t> typed_;
     bool focus_lost_ = false;
     Gamepads gamepads_;
+    bool gamepads_looked_for_ = false;
     VirtualPad virtual_pad_;
 
     bool audio_open_ = false;
     int reserved_channels_ = 0;
     std::array<SoundSlot, k_sound_count> sounds_{};
     // The effects decoded ahead on `decoder_`, in the format the mixer is asked for.
-    struct PrefetchedSound {
-        std::promise<std::optional<std::vector<Uint8>>> promise;
-        std::future<std::optional<std::vector<Uint8>>> result = promise.get_future();
-        bool taken = false;
-    };
-    std::array<PrefetchedSound, k_sound_count> prefetched_sounds_{};
+    std::array<Ahead<std::optional<std::vector<Uint8>>>, k_sound_count> prefetched_sounds_{};
     // The looping music, decoded by the mixer while it plays rather than held whole: minutes of
     // PCM would cost tens of megabytes and most of the start-up time.
     Mix_Music* music_ = nullptr;
