@@ -210,9 +210,7 @@ void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
     if (!slot.chunk) fatal("Konnte " + path + " nicht laden");
 }
 
-void SdlPlatform::play_sound(Sound s) {
-    play_on_channel(-1, s);
-}
+void SdlPlatform::play_sound(Sound s) { play_on_channel(-1, s); }
 
 std::int32_t SdlPlatform::allocate_channel() {
     if (!audio_open_) return 0;

@@ -49,9 +49,7 @@ bool skip_unchanged_frames() {
     return !(all && std::strcmp(all, "1") == 0);
 }
 
-Uint8 colour_byte(std::int32_t value) {
-    return static_cast<Uint8>(std::clamp(value, 0, 255));
-}
+Uint8 colour_byte(std::int32_t value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 
 // The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
 // already form valid UTF-8.
@@ -114,9 +112,7 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     SDL_StartTextInput();
 }
 
-SdlPlatform::~SdlPlatform() {
-    shut_down();
-}
+SdlPlatform::~SdlPlatform() { shut_down(); }
 
 // TERVIK_TIMINGS=1 tells on stderr where the time to the title goes: milliseconds since start
 // and since the last note.
@@ -264,9 +260,7 @@ void SdlPlatform::shut_down() {
     SDL_Quit();
 }
 
-void SdlPlatform::clear() {
-    frame_.begin();
-}
+void SdlPlatform::clear() { frame_.begin(); }
 
 void SdlPlatform::present() {
     if (frame_.must_present()) rasterise(frame_.building());
@@ -392,21 +386,13 @@ void SdlPlatform::repaint_shown_frame() {
     frame_.repainted();
 }
 
-void SdlPlatform::wait_for_next_frame() {
-    wait_for_frame_boundary(next_deadline_ns_);
-}
+void SdlPlatform::wait_for_next_frame() { wait_for_frame_boundary(next_deadline_ns_); }
 
-void SdlPlatform::set_rotation(std::int32_t degrees) {
-    rotation_ = degrees;
-}
+void SdlPlatform::set_rotation(std::int32_t degrees) { rotation_ = degrees; }
 
-void SdlPlatform::set_colour(Colour c) {
-    colour_ = c;
-}
+void SdlPlatform::set_colour(Colour c) { colour_ = c; }
 
-Colour SdlPlatform::colour() const {
-    return colour_;
-}
+Colour SdlPlatform::colour() const { return colour_; }
 
 SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba,
                                        bool opaque) {
