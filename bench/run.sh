@@ -6,7 +6,9 @@
 # ratios to the peer. Needs the release build with the bench targets:
 #   cmake --preset release && cmake --build build -j2 && bench/run.sh [BUILD_DIR]
 # TERVIK_BENCH_SECONDS (default 10) sets the measuring windows, TERVIK_BENCH_ROUNDS (default 3)
-# the rounds. The peer is installed with apt-get when missing and this runs as root.
+# the rounds, TERVIK_BENCH_STARTS (default 5) the extra starts of each program per round that
+# measure only the time to the first picture. The peer is installed with apt-get when missing
+# and this runs as root.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build=$(realpath "${1:-$root/build}")
@@ -15,6 +17,7 @@ floor="$build/bench/tervik_floor"
 first_frame="$build/bench/tervik_first_frame.so"
 window_s=${TERVIK_BENCH_SECONDS:-10}
 rounds=${TERVIK_BENCH_ROUNDS:-3}
+starts=${TERVIK_BENCH_STARTS:-5}
 for tool in "$probe" "$floor" "$first_frame"; do
     [ -e "$tool" ] || { echo "missing $tool: build the bench targets first" >&2; exit 1; }
 done
@@ -234,11 +237,62 @@ peer_round() {
     put "$r peer cpu_held $held_cpu"
 }
 
-echo "Display $DISPLAY 1920x1080, $rounds rounds, windows of $window_s s, $(nproc) cores"
+# Ends the program started last: the signal, then a few seconds' grace, then no grace.
+end_program() {
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    pid=""
+}
+
+# A start is one noisy figure, and a round gives one of each program: these starts, alternating,
+# add more of them. Nothing but the first picture is awaited.
+start_game() {
+    local r=$1 launch stamps="$work/start-stamps"
+    rm -f "$stamps"
+    cp "$root/data/high.dat" "$work/game/high.dat"
+    launch=$(now_ns)
+    (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 \
+        TERVIK_PROBE_OUT="$stamps" "$probe") >"$work/probe.out" 2>&1 &
+    pid=$!
+    wait_stamp "the game's title" 30 "$work/probe.out" "title presented"
+    # Past the title the probe presents again, which is where it ends on the signal.
+    sleep 0.2
+    key Return
+    sleep 0.3
+    end_program
+    [ -s "$stamps" ] &&
+        put "$r game start_ms $(awk -v l="$launch" '$3 == 1 { printf "%.1f\n", ($2 - l) / 1e6; exit }' "$stamps")"
+    return 0
+}
+start_peer() {
+    local r=$1 launch
+    rm -f "$work/first-frame"
+    launch=$(now_ns)
+    (cd "$work" && exec env HOME="$peer_home" SDL_AUDIODRIVER=dummy LD_PRELOAD="$first_frame" \
+        TERVIK_FIRST_FRAME_OUT="$work/first-frame" "$work/ltris") >"$work/peer.out" 2>&1 &
+    pid=$!
+    wait_stamp "the peer's first frame" 30 "$work/first-frame"
+    sleep 0.2
+    end_program
+    put "$r peer start_ms $(awk -v l="$launch" '{ printf "%.1f\n", ($1 - l) / 1e6 }' "$work/first-frame")"
+}
+
+echo "Display $DISPLAY 1920x1080, $rounds rounds, windows of $window_s s, $starts extra starts, $(nproc) cores"
 for r in $(seq "$rounds"); do
     game_round "$r"
     floor_round "$r"
     peer_round "$r"
+    for _ in $(seq "$starts"); do
+        start_game "$r"
+        sleep 0.5
+        start_peer "$r"
+        sleep 0.5
+    done
     echo "round $r done"
 done
 
@@ -262,6 +316,8 @@ for w in menu idle held; do
         "$(all game "frames_$w" 7)" "$(all game "frames_$w" 8)"
 done
 printf '  exec to title (game) %s ms; to first frame (peer) %s ms\n' "$(all game title_ms)" "$(all peer first_frame_ms)"
+printf '  extra starts, exec to title (game): %s ms\n' "$(all game start_ms)"
+printf '  extra starts, exec to first frame (peer): %s ms\n' "$(all peer start_ms)"
 printf '  peak RSS kB: game %s; peer %s; floor %s\n' "$(all game rss_kb)" "$(all peer rss_kb)" "$(all floor rss_kb)"
 
 echo
@@ -275,6 +331,12 @@ done
 g=$(median game title_ms)
 p=$(median peer first_frame_ms)
 printf '%-22s %10s %10s %12s\n' "exec to title ms" "$g" "$p" "$(ratio "$g" "$p")"
+# Every start, the rounds' own and the extra ones.
+g=$(awk '$2 == "game" && ($3 == "title_ms" || $3 == "start_ms") { print $4 }' "$results" | sort -g |
+    awk '{ v[++n] = $1 } END { if (!n) print "n/a"; else if (n % 2) print v[(n + 1) / 2]; else print (v[n / 2] + v[n / 2 + 1]) / 2 }')
+p=$(awk '$2 == "peer" && ($3 == "first_frame_ms" || $3 == "start_ms") { print $4 }' "$results" | sort -g |
+    awk '{ v[++n] = $1 } END { if (!n) print "n/a"; else if (n % 2) print v[(n + 1) / 2]; else print (v[n / 2] + v[n / 2 + 1]) / 2 }')
+printf '%-22s %10s %10s %12s\n' "  over all starts" "$g" "$p" "$(ratio "$g" "$p")"
 g=$(median game rss_kb)
 p=$(median peer rss_kb)
 printf '%-22s %10s %10s %12s\n' "peak RSS MB" "$(ratio "$g" 1024)" "$(ratio "$p" 1024)" "$(ratio "$g" "$p")"

@@ -55,14 +55,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links, as dpkg-shlibdeps finds them; without dpkg-dev, the same
 # list by hand for Debian 12.
-# SDL opens OpenGL at run time (dlopen), which dpkg-shlibdeps cannot see: without libgl1 the
-# window cannot be made on a system that has no other reason to install it.
+# SDL opens OpenGL at run time (dlopen), and the game opens SDL2_mixer so, both of which
+# dpkg-shlibdeps cannot see: without libgl1 the window cannot be made on a system that has no
+# other reason to install it, and without the mixer the game plays silently.
 find_program(TERVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TERVIK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libsdl2-mixer-2.0-0")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libpng16-16, libjpeg62-turbo, libvorbisfile3, libgl1")
+      "libc6, libstdc++6, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libpng16-16, libjpeg62-turbo, libvorbisfile3, libgl1, libx11-6")
 endif()
 include(CPack)

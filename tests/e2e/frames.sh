@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Frames that equal the one on screen are not presented again. The screen must still show what
-# presenting every frame shows: the same pixels at the title, in the menu and in a new game with
-# a stone in flight, and the picture back after the window was unmapped and mapped again and
-# after the full-screen toggle both ways. Run on a large screen, where the frame is scaled.
+# Frames that equal the one on screen are not presented again, and of a changed frame only the
+# changed parts are sent. The screen must still show what presenting every frame shows: the same
+# pixels at the title, in the menu and in a new game with a stone in flight, and the picture back
+# after the window was unmapped and mapped again and after the full-screen toggle both ways. Run
+# on a large screen, where the frame is scaled.
 # Usage: frames.sh GAME SOURCE_DIR DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup frames "$1" "$2" 1920 1080 "$3"
@@ -60,6 +61,12 @@ remap
 e2e_wait_for "the title back after unmap and map" 5 same_as title "0 0 800 600"
 e2e_press Return
 e2e_wait_for "the same main menu" 10 same_as menu "0 0 800 600"
+# The highlight moving away and back changes two rows, and only they are scaled and sent: the
+# window must come back to exactly the picture a whole frame gives.
+e2e_menu_key Down 3
+e2e_menu_key Up 2
+e2e_wait_for "the same main menu after the highlight went down and up" 10 \
+    same_as menu "0 0 800 600"
 remap
 e2e_wait_for "the main menu back after unmap and map" 5 same_as menu "0 0 800 600"
 

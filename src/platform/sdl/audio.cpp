@@ -118,9 +118,9 @@ bool looks_like_vorbis(std::string_view bytes) {
 // The mixer streams the music from the embedded bytes and goes round from its end to its start
 // without a gap (checked sample for sample against one decode of the file).
 void SdlPlatform::open_music(Sound s, std::string_view bytes) {
-    if (music_) Mix_FreeMusic(music_);
+    if (music_) mixer_.FreeMusic(music_);
     music_sound_ = s;
-    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    music_ = mixer_.LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!music_) fatal("Konnte " + std::string(sound_path(s)) + " nicht lesen");
 }
 
@@ -140,30 +140,35 @@ void SdlPlatform::decode_sounds_ahead() {
 
 // Audio starts on its own: a machine without sound must still show the game.
 void SdlPlatform::open_audio() {
+    const std::string why = mixer_opened_.get();
+    if (!why.empty()) {
+        warn("no sound (" + why + "); playing silently");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warn(std::string("no sound (") + SDL_GetError() + "); playing silently");
         return;
     }
-    if (Mix_OpenAudio(k_rate, k_format, k_channels, 1024) != 0) {
-        warn(std::string("no sound (") + Mix_GetError() + "); playing silently");
+    if (mixer_.OpenAudio(k_rate, k_format, k_channels, 1024) != 0) {
+        warn(std::string("no sound (") + SDL_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(k_mixer_channels);
+    mixer_.AllocateChannels(k_mixer_channels);
     audio_open_ = true;
 }
 
 void SdlPlatform::close_audio() {
     if (!audio_open_) return;
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    mixer_.HaltMusic();
+    if (music_) mixer_.FreeMusic(music_);
     music_ = nullptr;
-    Mix_HaltChannel(-1);
+    mixer_.HaltChannel(-1);
     for (SoundSlot& slot : sounds_) {
-        if (slot.chunk) Mix_FreeChunk(slot.chunk);
+        if (slot.chunk) mixer_.FreeChunk(slot.chunk);
         slot = SoundSlot{};
     }
-    Mix_CloseAudio();
+    mixer_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_open_ = false;
 }
@@ -179,7 +184,7 @@ void SdlPlatform::load_sound(Sound s, bool looping) {
     }
     if (!looks_like_vorbis(*bytes)) fatal("Konnte " + std::string(path) + " nicht lesen");
     SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
-    if (slot.chunk) Mix_FreeChunk(slot.chunk);  // stops the channels playing it first
+    if (slot.chunk) mixer_.FreeChunk(slot.chunk);  // stops the channels playing it first
     slot = SoundSlot{};
     slot.decoded = false;
 }
@@ -191,7 +196,7 @@ void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
     int rate = 0;
     int channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mixer_.QuerySpec(&rate, &format, &channels);
     auto& ahead = prefetched_sounds_[static_cast<std::size_t>(s)];
     std::optional<std::vector<Uint8>> pcm;
     if (!ahead.taken && !ahead.claim()) pcm = ahead.result.get();
@@ -206,7 +211,7 @@ void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
             fatal("Konnte " + path + " nicht lesen");
         }
     }
-    slot.chunk = Mix_QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));
+    slot.chunk = mixer_.QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));
     if (!slot.chunk) fatal("Konnte " + path + " nicht laden");
 }
 
@@ -216,7 +221,7 @@ std::int32_t SdlPlatform::allocate_channel() {
     if (!audio_open_) return 0;
     // Reserved channels are the lowest ones; effects played on "any free channel" skip them.
     const int channel = reserved_channels_++;
-    Mix_ReserveChannels(reserved_channels_);
+    mixer_.ReserveChannels(reserved_channels_);
     return channel;
 }
 
@@ -224,23 +229,23 @@ void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
     if (!audio_open_) return;
     if (music_ && music_sound_ == s) {
         music_channel_ = channel;
-        Mix_PlayMusic(music_, -1);
+        mixer_.PlayMusic(music_, -1);
         return;
     }
     SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
     if (!slot.decoded) make_chunk(s, slot);
     if (!slot.chunk) return;
     // With every channel busy the effect is simply not heard.
-    Mix_PlayChannel(channel, slot.chunk, 0);
+    mixer_.PlayChannelTimed(channel, slot.chunk, 0, -1);
 }
 
 void SdlPlatform::set_channel_volume(std::int32_t channel, double volume) {
     if (!audio_open_) return;
     const double level = std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME;
     if (channel == music_channel_) {
-        Mix_VolumeMusic(static_cast<int>(std::lround(level)));
+        mixer_.VolumeMusic(static_cast<int>(std::lround(level)));
     } else {
-        Mix_Volume(channel, static_cast<int>(std::lround(level)));
+        mixer_.Volume(channel, static_cast<int>(std::lround(level)));
     }
 }
 

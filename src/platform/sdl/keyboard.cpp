@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_icon.h"
 
 namespace tervik {
 
@@ -187,7 +188,7 @@ void SdlPlatform::toggle_full_screen() {
 
 bool SdlPlatform::key_down(int code) {
     pacing_ = true;
-    start_gamepads();
+    finish_start_up();
     pump_events();
     // Asked first and always, so a two-key button learns which key the game took it for.
     if (gamepads_.holds(code)) return true;
@@ -223,13 +224,15 @@ void SdlPlatform::enter_full_screen_late() {
     window_needs_repaint();
 }
 
-// Looking for pads (a walk through the system's input devices) would delay the title; pads
+// What the title need not wait for, done once it waits for the player: looking for pads (a
+// walk through the system's input devices) and the window's icon (a decode of the logo). Pads
 // already plugged in arrive as added events once this has run, like pads plugged in later.
-void SdlPlatform::start_gamepads() {
-    if (gamepads_looked_for_) return;
-    gamepads_looked_for_ = true;
+void SdlPlatform::finish_start_up() {
+    if (started_up_) return;
+    started_up_ = true;
+    set_window_icon(window_);
     gamepads_.start();
-    note_startup("gamepads");
+    note_startup("icon and gamepads");
 }
 
 void SdlPlatform::wait_key() {
@@ -238,7 +241,7 @@ void SdlPlatform::wait_key() {
     // After the flush: a key pressed while SDL waits for the window manager's answer stays
     // queued and ends the wait, instead of being flushed away.
     enter_full_screen_late();
-    start_gamepads();
+    finish_start_up();
     if (frame_.repaint_wanted()) repaint_shown_frame();
     SDL_Event event;
     for (;;) {

@@ -19,7 +19,6 @@
 #include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_background.h"
 #include "resources/resources.h"
 
@@ -183,7 +182,6 @@ void SdlPlatform::open_display() {
     }
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
     note_startup("window");
-    set_window_icon(window_);
     if (!software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_) {
@@ -426,6 +424,9 @@ void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
         lower_this_threads_priority();
         font_atlas_promise_.set_value(font_atlas_pixels());
+        std::string mixer_error;
+        mixer_.open(mixer_error);
+        mixer_promise_.set_value(mixer_error);
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
             if (prefetched_[i].claim()) {
                 prefetched_[i].promise.set_value(decode_cropped(static_cast<Picture>(i)));

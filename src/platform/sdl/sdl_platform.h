@@ -3,7 +3,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <array>
 #include <atomic>
@@ -19,6 +18,7 @@
 #include "core/platform.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/mixer_library.h"
 #include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
@@ -140,7 +140,7 @@ private:
     void handle_key_up(const SDL_KeyboardEvent& key);
     void toggle_full_screen();
     void enter_full_screen_late();
-    void start_gamepads();
+    void finish_start_up();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -203,10 +203,14 @@ private:
     std::deque<std::int32_t> typed_;
     bool focus_lost_ = false;
     Gamepads gamepads_;
-    bool gamepads_looked_for_ = false;
+    bool started_up_ = false;
     VirtualPad virtual_pad_;
 
     bool audio_open_ = false;
+    // Opened on `decoder_`; the reason it could not be opened, or empty.
+    MixerLibrary mixer_;
+    std::promise<std::string> mixer_promise_;
+    std::future<std::string> mixer_opened_ = mixer_promise_.get_future();
     int reserved_channels_ = 0;
     std::array<SoundSlot, k_sound_count> sounds_{};
     // The effects decoded ahead on `decoder_`, in the format the mixer is asked for.
