@@ -250,7 +250,20 @@ end_program() {
 }
 
 # A start is one noisy figure, and a round gives one of each program: these starts, alternating,
-# add more of them. Nothing but the first picture is awaited.
+# add more of them. Nothing but the first picture is awaited. A start that ends or hangs before
+# its first picture only loses its figure (the peer does, now and then, under the kill of the
+# start before), and is counted.
+start_stamped() {
+    local file=$1 text=${2:-} deadline=$((SECONDS + 30))
+    until [ -s "$file" ] && { [ -z "$text" ] || grep -q "$text" "$file"; }; do
+        if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+            put "0 $3 lost_start 1"
+            end_program
+            return 1
+        fi
+        sleep 0.02
+    done
+}
 start_game() {
     local r=$1 launch stamps="$work/start-stamps"
     rm -f "$stamps"
@@ -259,7 +272,7 @@ start_game() {
     (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 \
         TERVIK_PROBE_OUT="$stamps" "$probe") >"$work/probe.out" 2>&1 &
     pid=$!
-    wait_stamp "the game's title" 30 "$work/probe.out" "title presented"
+    start_stamped "$work/probe.out" "title presented" game || return 0
     # Past the title the probe presents again, which is where it ends on the signal.
     sleep 0.2
     key Return
@@ -276,7 +289,7 @@ start_peer() {
     (cd "$work" && exec env HOME="$peer_home" SDL_AUDIODRIVER=dummy LD_PRELOAD="$first_frame" \
         TERVIK_FIRST_FRAME_OUT="$work/first-frame" "$work/ltris") >"$work/peer.out" 2>&1 &
     pid=$!
-    wait_stamp "the peer's first frame" 30 "$work/first-frame"
+    start_stamped "$work/first-frame" "" peer || return 0
     sleep 0.2
     end_program
     put "$r peer start_ms $(awk -v l="$launch" '{ printf "%.1f\n", ($1 - l) / 1e6 }' "$work/first-frame")"
@@ -318,6 +331,9 @@ done
 printf '  exec to title (game) %s ms; to first frame (peer) %s ms\n' "$(all game title_ms)" "$(all peer first_frame_ms)"
 printf '  extra starts, exec to title (game): %s ms\n' "$(all game start_ms)"
 printf '  extra starts, exec to first frame (peer): %s ms\n' "$(all peer start_ms)"
+printf '  extra starts lost before their first picture: game %s, peer %s\n' \
+    "$(awk '$2 == "game" && $3 == "lost_start" { n++ } END { print n + 0 }' "$results")" \
+    "$(awk '$2 == "peer" && $3 == "lost_start" { n++ } END { print n + 0 }' "$results")"
 printf '  peak RSS kB: game %s; peer %s; floor %s\n' "$(all game rss_kb)" "$(all peer rss_kb)" "$(all floor rss_kb)"
 
 echo
