@@ -38,9 +38,11 @@ struct JpegError {
 
 void jpeg_quiet(j_common_ptr) {}
 
-// Everything with a destructor lives outside the setjmp frame, so the long jump out of libjpeg
-// skips nothing that needs cleaning up.
-bool decode_jpeg_into(std::string_view bytes, RgbaPicture& out, std::vector<JSAMPLE>& row) {
+// Runs `read` on a decompressor of `bytes`; false when libjpeg reports an error or `read` gives
+// up. Everything with a destructor lives outside this setjmp frame and `read`'s, so the long
+// jump out of libjpeg skips nothing that needs cleaning up.
+template <typename Read>
+bool read_jpeg(std::string_view bytes, Read&& read) {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
@@ -53,47 +55,43 @@ bool decode_jpeg_into(std::string_view bytes, RgbaPicture& out, std::vector<JSAM
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    row.resize(static_cast<std::size_t>(out.width) * 3);
-    while (info.output_scanline < info.output_height) {
-        const std::size_t y = info.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        std::uint8_t* target = out.pixels.data() + y * static_cast<std::size_t>(out.width) * 4;
-        for (int x = 0; x < out.width; ++x) {
-            target[x * 4 + 0] = row[static_cast<std::size_t>(x) * 3 + 0];
-            target[x * 4 + 1] = row[static_cast<std::size_t>(x) * 3 + 1];
-            target[x * 4 + 2] = row[static_cast<std::size_t>(x) * 3 + 2];
-            target[x * 4 + 3] = 255;
-        }
-    }
-    jpeg_finish_decompress(&info);
+    const bool done = read(info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return done;
+}
+
+bool decode_jpeg_into(std::string_view bytes, RgbaPicture& out, std::vector<JSAMPLE>& row) {
+    return read_jpeg(bytes, [&](jpeg_decompress_struct& info) {
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        out.width = static_cast<int>(info.output_width);
+        out.height = static_cast<int>(info.output_height);
+        out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+        row.resize(static_cast<std::size_t>(out.width) * 3);
+        while (info.output_scanline < info.output_height) {
+            const std::size_t y = info.output_scanline;
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_read_scanlines(&info, rows, 1);
+            std::uint8_t* target = out.pixels.data() + y * static_cast<std::size_t>(out.width) * 4;
+            for (int x = 0; x < out.width; ++x) {
+                target[x * 4 + 0] = row[static_cast<std::size_t>(x) * 3 + 0];
+                target[x * 4 + 1] = row[static_cast<std::size_t>(x) * 3 + 1];
+                target[x * 4 + 2] = row[static_cast<std::size_t>(x) * 3 + 2];
+                target[x * 4 + 3] = 255;
+            }
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    });
 }
 
 bool read_jpeg_size(std::string_view bytes, PictureSize& out) {
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpeg_escape;
-    error.manager.output_message = jpeg_quiet;
-    if (setjmp(error.escape)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
-    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-    out = PictureSize{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
-    jpeg_destroy_decompress(&info);
-    return read;
+    return read_jpeg(bytes, [&](jpeg_decompress_struct& info) {
+        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+        out = PictureSize{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+        return true;
+    });
 }
 
 std::optional<RgbaPicture> decode_jpeg(std::string_view bytes) {
