@@ -250,9 +250,10 @@ end_program() {
 }
 
 # A start is one noisy figure, and a round gives one of each program: these starts, alternating,
-# add more of them. Nothing but the first picture is awaited. A start that ends or hangs before
-# its first picture only loses its figure (the peer does, now and then, under the kill of the
-# start before), and is counted.
+# add more of them. Nothing but the first picture is awaited, with the window awaited alongside
+# as in the rounds: the peer's first frame comes in 35-47 ms while another X client is busy and
+# in 62-105 ms without one (the game's in 36-50 ms either way), so both are started alike. A
+# start that ends or hangs before its first picture only loses its figure, and is counted.
 start_stamped() {
     local file=$1 text=${2:-} deadline=$((SECONDS + 30))
     until [ -s "$file" ] && { [ -z "$text" ] || grep -q "$text" "$file"; }; do
@@ -272,6 +273,7 @@ start_game() {
     (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 \
         TERVIK_PROBE_OUT="$stamps" "$probe") >"$work/probe.out" 2>&1 &
     pid=$!
+    timeout 30 xdotool search --sync --onlyvisible --name '^Tervik$' >/dev/null || true
     start_stamped "$work/probe.out" "title presented" game || return 0
     # Past the title the probe presents again, which is where it ends on the signal.
     sleep 0.2
@@ -289,6 +291,7 @@ start_peer() {
     (cd "$work" && exec env HOME="$peer_home" SDL_AUDIODRIVER=dummy LD_PRELOAD="$first_frame" \
         TERVIK_FIRST_FRAME_OUT="$work/first-frame" "$work/ltris") >"$work/peer.out" 2>&1 &
     pid=$!
+    timeout 30 xdotool search --sync --onlyvisible --name '^LTris$' >/dev/null || true
     start_stamped "$work/first-frame" "" peer || return 0
     sleep 0.2
     end_program
