@@ -126,15 +126,21 @@ results="$work/results"
 : >"$results"
 put() { echo "$*" >>"$results"; }
 
-game_round() {
-    local r=$1 launch menu_cpu idle_cpu held_cpu a b c d e f stamps="$work/stamps-$r"
+# Starts the game (the probe, its stamps to $1) in a scratch folder and waits for its window;
+# sets the caller's `launch` to the moment before the start.
+launch_game() {
     mkdir -p "$work/game"
     cp "$root/data/high.dat" "$work/game/high.dat"
     launch=$(now_ns)
     (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 \
-        TERVIK_PROBE_OUT="$stamps" "$probe") >"$work/probe.out" 2>&1 &
+        TERVIK_PROBE_OUT="$1" "$probe") >"$work/probe.out" 2>&1 &
     pid=$!
-    timeout 30 xdotool search --sync --onlyvisible --name '^Tervik$' >/dev/null
+    timeout 30 xdotool search --sync --onlyvisible --name '^Tervik$' >/dev/null || true
+}
+
+game_round() {
+    local r=$1 launch menu_cpu idle_cpu held_cpu a b c d e f stamps="$work/stamps-$r"
+    launch_game "$stamps"
     wait_stamp "the game's title" 30 "$work/probe.out" "title presented"
     wait_screen "the title" 30 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
     key Return
@@ -199,14 +205,20 @@ LC_ALL=C sed -i 's/^gametype\(.\)0$/gametype\11/' "$peer_home/.lgames/ltris.conf
 peer_menu() { read -r pr _ pb < <(mean_rgb 640x100+0+0) && [ $((pr - pb)) -gt 40 ]; }
 peer_play() { read -r pr _ pb < <(mean_rgb 360x240+280+240) && [ "$pb" -ge "$pr" ]; }
 
-peer_round() {
-    local r=$1 launch menu_cpu idle_cpu held_cpu window
-    launch=$(now_ns)
+# Starts the peer with its first-frame stamp and waits for its window; sets the caller's `launch`
+# to the moment before the start and `window` to the window's id.
+launch_peer() {
     rm -f "$work/first-frame"
+    launch=$(now_ns)
     (cd "$work" && exec env HOME="$peer_home" SDL_AUDIODRIVER=dummy LD_PRELOAD="$first_frame" \
         TERVIK_FIRST_FRAME_OUT="$work/first-frame" "$work/ltris") >"$work/peer.out" 2>&1 &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^LTris$' | head -n 1)
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^LTris$' | head -n 1) || true
+}
+
+peer_round() {
+    local r=$1 launch menu_cpu idle_cpu held_cpu window
+    launch_peer
     wait_stamp "the peer's first frame" 30 "$work/first-frame"
     xdotool windowfocus --sync "$window"
     wait_screen "the peer's menu" 15 peer_menu
@@ -268,12 +280,7 @@ start_stamped() {
 start_game() {
     local r=$1 launch stamps="$work/start-stamps"
     rm -f "$stamps"
-    cp "$root/data/high.dat" "$work/game/high.dat"
-    launch=$(now_ns)
-    (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 \
-        TERVIK_PROBE_OUT="$stamps" "$probe") >"$work/probe.out" 2>&1 &
-    pid=$!
-    timeout 30 xdotool search --sync --onlyvisible --name '^Tervik$' >/dev/null || true
+    launch_game "$stamps"
     start_stamped "$work/probe.out" "title presented" game || return 0
     # Past the title the probe presents again, which is where it ends on the signal.
     sleep 0.2
@@ -285,13 +292,8 @@ start_game() {
     return 0
 }
 start_peer() {
-    local r=$1 launch
-    rm -f "$work/first-frame"
-    launch=$(now_ns)
-    (cd "$work" && exec env HOME="$peer_home" SDL_AUDIODRIVER=dummy LD_PRELOAD="$first_frame" \
-        TERVIK_FIRST_FRAME_OUT="$work/first-frame" "$work/ltris") >"$work/peer.out" 2>&1 &
-    pid=$!
-    timeout 30 xdotool search --sync --onlyvisible --name '^LTris$' >/dev/null || true
+    local r=$1 launch window
+    launch_peer
     start_stamped "$work/first-frame" "" peer || return 0
     sleep 0.2
     end_program
