@@ -153,6 +153,42 @@ e2e_start_game() {
     e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
 }
 
+# Exits 77 (the test is skipped) unless libraries can be hidden here: that needs root and mount
+# namespaces.
+e2e_need_hiding() {
+    if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+        echo "skipped: hiding $1 needs root and mount namespaces"
+        exit 77
+    fi
+}
+
+# e2e_start_game_hiding SONAME_REGEX ENV...: starts the game as e2e_start_game does, with the
+# system's libraries whose names match mounted over by an empty file in a private mount
+# namespace (as if they were missing or broken), and the environment ENV.
+e2e_start_game_hiding() {
+    local pattern=$1 lib
+    shift
+    local -a hidden=()
+    while read -r lib; do
+        [ -e "$lib" ] && hidden+=("$lib")
+    done < <(ldconfig -p | awk -v p="$pattern" '$1 ~ p { print $NF }')
+    [ ${#hidden[@]} -gt 0 ] || e2e_fail "no library matching $pattern found to hide"
+    # unshare and sh both exec, so the game keeps the process id started here.
+    (cd "$E2E_WORK" && exec unshare --mount sh -c '
+        binary=$1 environment=$2
+        shift 2
+        for lib in "$@"; do mount --bind /dev/null "$lib" || exit 99; done
+        # shellcheck disable=SC2086
+        exec env $environment "$binary"' sh "$E2E_BINARY" "$*" "${hidden[@]}" \
+        >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+    E2E_GAME_PID=$!
+    E2E_GAME_RC=""
+    E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
+        e2e_fail "the game window did not appear within 15 s"
+    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW, hiding ${hidden[*]}"
+}
+
 # Waits up to SECONDS for the game to end and stores its exit code in E2E_GAME_RC.
 e2e_wait_exit() {
     local seconds=${1:-10} deadline=$((SECONDS + ${1:-10}))

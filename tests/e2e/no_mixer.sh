@@ -4,28 +4,11 @@
 # by mounting an empty file over it in a private mount namespace, which needs root; elsewhere the
 # test is skipped (exit 77).
 # Usage: no_mixer.sh GAME SOURCE_DIR DISPLAY
-if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
-    echo "skipped: hiding the mixer library needs root and mount namespaces"
-    exit 77
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_need_hiding "the mixer library"
 e2e_setup no-mixer "$1" "$2" 800 600 "$3"
 e2e_install_default_table
-
-hidden=()
-while read -r lib; do
-    [ -e "$lib" ] && hidden+=("$lib")
-done < <(ldconfig -p | awk '$1 ~ /^libSDL2_mixer-2\.0\.so\.0$/ { print $NF }')
-[ ${#hidden[@]} -gt 0 ] || e2e_fail "no SDL2_mixer library found to hide"
-
-# unshare and sh both exec, so the game keeps the process id started here.
-(cd "$E2E_WORK" && exec unshare --mount sh -c '
-    for lib in "$@"; do mount --bind /dev/null "$lib" || exit 99; done
-    exec env SDL_AUDIODRIVER=dummy "$0"' "$E2E_BINARY" "${hidden[@]}" \
-    >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
-E2E_GAME_PID=$!
-E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
-    e2e_fail "the game window did not appear within 15 s"
+e2e_start_game_hiding '^libSDL2_mixer-2\\.0\\.so\\.0$' SDL_AUDIODRIVER=dummy
 e2e_wait_for "the title" 30 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
 grep -q 'no sound (.*SDL2_mixer' "$E2E_WORK/game.stderr" ||
     e2e_fail "the game did not say why it plays silently: $(cat "$E2E_WORK/game.stderr")"
