@@ -145,7 +145,12 @@ e2e_start_game() {
     local -a env=(SDL_AUDIODRIVER="$audio")
     [ "$audio" = disk ] && env+=(SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw")
     (cd "$E2E_WORK" && exec env "${env[@]}" "$E2E_BINARY" >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
-    E2E_GAME_PID=$!
+    e2e_await_window $!
+}
+
+# Takes PID as the game's process and waits for its window.
+e2e_await_window() {
+    E2E_GAME_PID=$1
     E2E_GAME_RC=""
     E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
         e2e_fail "the game window did not appear within 15 s"
@@ -181,12 +186,8 @@ e2e_start_game_hiding() {
         # shellcheck disable=SC2086
         exec env $environment "$binary"' sh "$E2E_BINARY" "$*" "${hidden[@]}" \
         >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
-    E2E_GAME_PID=$!
-    E2E_GAME_RC=""
-    E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
-        e2e_fail "the game window did not appear within 15 s"
-    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
-    e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW, hiding ${hidden[*]}"
+    e2e_await_window $!
+    e2e_log "hidden: ${hidden[*]}"
 }
 
 # Waits up to SECONDS for the game to end and stores its exit code in E2E_GAME_RC.
