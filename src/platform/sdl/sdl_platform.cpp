@@ -305,43 +305,35 @@ void SdlPlatform::show_canvas() {
     }
     const bool whole = window_stale_ || window != window_surface_ || window->w != window_w_ ||
                        window->h != window_h_;
-    if (!whole) {
-        const std::vector<PixelRect> changed = take_changed_rects(
-            shown_pixels_, canvas_pixels_.data(), k_screen_width, k_screen_height);
-        if (changed.empty()) return;
-        std::vector<PixelRect> parts;
-        parts.reserve(changed.size());
-        for (const PixelRect& rect : changed) parts.push_back(scaler_.affected(rect));
-        copy_to_window(window, parts);
-        send_to_window(parts);
-        return;
+    if (whole) {
+        const Letterbox box = letterbox(window->w, window->h, k_screen_width, k_screen_height);
+        if (box.w != box_.w || box.h != box_.h) {
+            scaler_.set_geometry(k_screen_width, k_screen_height, box.w, box.h);
+        }
+        box_ = box;
+        // The X server paints the window black itself; elsewhere our pixels are filled black.
+        // Either way the window now shows a black canvas, and only what is not black follows.
+        if (x11_background_.attached()) {
+            x11_background_.clear();
+        } else {
+            SDL_FillRect(window, nullptr, SDL_MapRGBA(window->format, 0, 0, 0, 255));
+        }
+        shown_pixels_.assign(canvas_pixels_.size(), SDL_MapRGBA(canvas_->format, 0, 0, 0, 255));
+        window_surface_ = window;
+        window_w_ = window->w;
+        window_h_ = window->h;
+        window_stale_ = false;
     }
-    const Letterbox box = letterbox(window->w, window->h, k_screen_width, k_screen_height);
-    if (box.w != box_.w || box.h != box_.h) {
-        scaler_.set_geometry(k_screen_width, k_screen_height, box.w, box.h);
-    }
-    box_ = box;
-    // The X server paints the window black itself, and only what is not black is sent;
-    // elsewhere the whole window is filled and sent.
-    if (x11_background_.attached()) {
-        x11_background_.clear();
-    } else {
-        SDL_FillRect(window, nullptr, SDL_MapRGBA(window->format, 0, 0, 0, 255));
-    }
-    shown_pixels_.assign(canvas_pixels_.size(), SDL_MapRGBA(canvas_->format, 0, 0, 0, 255));
     std::vector<PixelRect> parts =
         take_changed_rects(shown_pixels_, canvas_pixels_.data(), k_screen_width, k_screen_height);
     for (PixelRect& part : parts) part = scaler_.affected(part);
     copy_to_window(window, parts);
-    if (x11_background_.attached()) {
-        send_to_window(parts);
-    } else {
+    // Filled by us, the bars must be sent too.
+    if (whole && !x11_background_.attached()) {
         SDL_UpdateWindowSurface(window_);
+    } else {
+        send_to_window(parts);
     }
-    window_surface_ = window;
-    window_w_ = window->w;
-    window_h_ = window->h;
-    window_stale_ = false;
 }
 
 void SdlPlatform::send_to_window(const std::vector<PixelRect>& parts) {
