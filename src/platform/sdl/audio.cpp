@@ -138,6 +138,15 @@ void SdlPlatform::decode_sounds_ahead() {
     }
 }
 
+bool SdlPlatform::audio_ready() {
+    if (!audio_asked_) {
+        audio_asked_ = true;
+        open_audio();
+        note_startup("audio opened");
+    }
+    return audio_open_;
+}
+
 // Audio starts on its own: a machine without sound must still show the game.
 void SdlPlatform::open_audio() {
     const std::string why = mixer_opened_.get();
@@ -174,7 +183,7 @@ void SdlPlatform::close_audio() {
 }
 
 void SdlPlatform::load_sound(Sound s, bool looping) {
-    if (!audio_open_) return;
+    if (!audio_ready()) return;
     const std::string_view path = sound_path(s);
     const std::optional<std::string_view> bytes = resources::find(path);
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
@@ -218,7 +227,7 @@ void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
 void SdlPlatform::play_sound(Sound s) { play_on_channel(-1, s); }
 
 std::int32_t SdlPlatform::allocate_channel() {
-    if (!audio_open_) return 0;
+    if (!audio_ready()) return 0;
     // Reserved channels are the lowest ones; effects played on "any free channel" skip them.
     const int channel = reserved_channels_++;
     mixer_.ReserveChannels(reserved_channels_);
@@ -226,7 +235,7 @@ std::int32_t SdlPlatform::allocate_channel() {
 }
 
 void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
-    if (!audio_open_) return;
+    if (!audio_ready()) return;
     if (music_ && music_sound_ == s) {
         music_channel_ = channel;
         mixer_.PlayMusic(music_, -1);
@@ -240,7 +249,7 @@ void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
 }
 
 void SdlPlatform::set_channel_volume(std::int32_t channel, double volume) {
-    if (!audio_open_) return;
+    if (!audio_ready()) return;
     const double level = std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME;
     if (channel == music_channel_) {
         mixer_.VolumeMusic(static_cast<int>(std::lround(level)));

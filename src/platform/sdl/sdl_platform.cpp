@@ -99,15 +99,17 @@ std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture)
 SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     start_ns_ = monotonic_ns();
     last_note_ns_ = start_ns_;
-    start_decoding();
     tighten_timer_slack();
     open_display();
+    // Not before: once a process has a second thread, glibc locks a file for every character
+    // read from it, and SDL's video start has Xlib read the compose table a character at a time
+    // (about 5 ms slower, out of 15-20). And SDL's hints, all given by now, are not guarded
+    // against one thread setting them while another reads them.
+    start_decoding();
     treat_hangup_as_quit();
     virtual_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");
-    open_audio();
-    note_startup("audio opened");
     SDL_StartTextInput();
 }
 
@@ -145,7 +147,6 @@ void SdlPlatform::open_display() {
             stderr, "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
             reason.c_str());
         SDL_Quit();
-        stop_decoding();
         std::exit(1);
     }
 
@@ -415,7 +416,7 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
 void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
         lower_this_threads_priority();
-        font_atlas_promise_.set_value(font_atlas_pixels());
+        // The mixer library first: the game's first sound waits for it.
         std::string mixer_error;
         mixer_.open(mixer_error);
         mixer_promise_.set_value(mixer_error);

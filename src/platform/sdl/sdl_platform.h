@@ -127,6 +127,8 @@ private:
     void repaint_shown_frame();
 
     void open_audio();
+    // Opens the sound on first use; false when the game plays silently.
+    bool audio_ready();
     void decode_sounds_ahead();
     void make_chunk(Sound s, SoundSlot& slot);
     void close_audio();
@@ -180,8 +182,6 @@ private:
     using Prefetched = Ahead<std::optional<CroppedPicture>>;
     std::array<Prefetched, k_picture_count> prefetched_{};
     std::thread decoder_;
-    std::promise<std::vector<std::uint8_t>> font_atlas_promise_;
-    std::future<std::vector<std::uint8_t>> font_atlas_ahead_ = font_atlas_promise_.get_future();
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
@@ -206,6 +206,8 @@ private:
     bool started_up_ = false;
     VirtualPad virtual_pad_;
 
+    // Sound is opened when the game first asks for it, after the mixer library has been opened.
+    bool audio_asked_ = false;
     bool audio_open_ = false;
     // Opened on `decoder_`; the reason it could not be opened, or empty.
     MixerLibrary mixer_;
