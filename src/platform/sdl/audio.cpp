@@ -117,11 +117,14 @@ bool looks_like_vorbis(std::string_view bytes) {
 
 // The mixer streams the music from the embedded bytes and goes round from its end to its start
 // without a gap (checked sample for sample against one decode of the file).
-void SdlPlatform::open_music(Sound s, std::string_view bytes) {
-    if (music_) mixer_.FreeMusic(music_);
-    music_sound_ = s;
-    music_ = mixer_.LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!music_) fatal("Konnte " + std::string(sound_path(s)) + " nicht lesen");
+void SdlPlatform::open_music() {
+    const std::string path(sound_path(music_sound_));
+    const std::optional<std::string_view> bytes = resources::find(path);
+    if (bytes) {
+        music_ = mixer_.LoadMUS_RW(
+            SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    }
+    if (!music_) fatal("Konnte " + path + " nicht lesen");
 }
 
 void SdlPlatform::decode_sounds_ahead() {
@@ -182,18 +185,23 @@ void SdlPlatform::close_audio() {
     audio_open_ = false;
 }
 
+// A load needs no mixer: an effect is decoded at its first play, the music opened by the mixer
+// at its first play. So the loads do not wait for the mixer library to open.
 void SdlPlatform::load_sound(Sound s, bool looping) {
-    if (!audio_ready()) return;
     const std::string_view path = sound_path(s);
     const std::optional<std::string_view> bytes = resources::find(path);
     if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
+    if (!looks_like_vorbis(*bytes)) fatal("Konnte " + std::string(path) + " nicht lesen");
     if (looping) {
-        open_music(s, *bytes);
+        // A music the mixer holds means the mixer is open.
+        if (music_) mixer_.FreeMusic(music_);
+        music_ = nullptr;
+        music_sound_ = s;
         return;
     }
-    if (!looks_like_vorbis(*bytes)) fatal("Konnte " + std::string(path) + " nicht lesen");
     SoundSlot& slot = sounds_[static_cast<std::size_t>(s)];
-    if (slot.chunk) mixer_.FreeChunk(slot.chunk);  // stops the channels playing it first
+    // A chunk means the mixer is open. Freeing it stops the channels playing it first.
+    if (slot.chunk) mixer_.FreeChunk(slot.chunk);
     slot = SoundSlot{};
     slot.decoded = false;
 }
@@ -236,7 +244,8 @@ std::int32_t SdlPlatform::allocate_channel() {
 
 void SdlPlatform::play_on_channel(std::int32_t channel, Sound s) {
     if (!audio_ready()) return;
-    if (music_ && music_sound_ == s) {
+    if (music_sound_ == s) {
+        if (!music_) open_music();
         music_channel_ = channel;
         mixer_.PlayMusic(music_, -1);
         return;

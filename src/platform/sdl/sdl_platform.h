@@ -132,7 +132,7 @@ private:
     void decode_sounds_ahead();
     void make_chunk(Sound s, SoundSlot& slot);
     void close_audio();
-    void open_music(Sound s, std::string_view bytes);
+    void open_music();
 
     // Handles every pending event; throws QuitRequested when the window is closed.
     void pump_events();
