@@ -218,7 +218,7 @@ private:
     // The effects decoded ahead on `decoder_`, in the format the mixer is asked for.
     std::array<Ahead<std::optional<std::vector<Uint8>>>, k_sound_count> prefetched_sounds_{};
     // The looping music, decoded by the mixer while it plays rather than held whole: minutes of
-    // PCM would cost tens of megabytes and most of the start-up time.
+    // PCM would cost tens of megabytes and most of the start-up time. Opened at its first play.
     Mix_Music* music_ = nullptr;
     Sound music_sound_ = Sound::count;
     std::int32_t music_channel_ = -1;
