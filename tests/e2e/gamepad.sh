@@ -118,7 +118,18 @@ rotated() { echo "${1:8-$2}${1:0:8-$2}"; }
 settled() {
     ring1=$(e2e_ring 1)
     ring2=$(e2e_ring 2)
-    [[ $ring1 =~ ^[BGRY]{8}$ ]] && [[ $ring2 =~ ^[.BGRY]{8}$ ]] && [[ $ring2 =~ [BGRY] ]]
+    [[ $ring2 =~ ^[.BGRY]{8}$ ]] && [[ $ring2 =~ [BGRY] ]] || return 1
+    [[ $ring1 =~ ^[BGRY]{8}$ ]] && return 0
+    # Three equal stones along an arm vanish, ring 1's with them, and on a busy machine more stones
+    # land while the checks run. With a gap in ring 1 the stacks are at rest when two looks a
+    # moment apart agree (a turn moves them in between).
+    local stones=${ring1//./} first1=$ring1 first2=$ring2
+    [[ $ring1 =~ ^[.BGRY]{8}$ ]] && [ ${#stones} -ge 4 ] || return 1
+    sleep 0.15
+    e2e_shot
+    ring1=$(e2e_ring 1)
+    ring2=$(e2e_ring 2)
+    [ "$ring1" = "$first1" ] && [ "$ring2" = "$first2" ]
 }
 # kept OLD NEW: every stone of the ring OLD lies at the same place in NEW.
 kept() {
