@@ -23,8 +23,15 @@ tervik_install_deps() {
         purpose="to build the game and run its tests"
         pkgs+=("${tervik_test_packages[@]}")
     fi
+    tervik_install_packages "$purpose" "${pkgs[@]}"
+}
+
+# tervik_install_packages PURPOSE PACKAGE...: installs those of the packages that are missing.
+tervik_install_packages() {
+    local purpose=$1
+    shift
     local -a missing
-    mapfile -t missing < <(tervik_missing_packages "${pkgs[@]}")
+    mapfile -t missing < <(tervik_missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
 
     local admin_command="apt-get install --no-install-recommends ${missing[*]}"
@@ -51,8 +58,9 @@ tervik_install_deps() {
     fi
     # env through sudo: sudo's default env_reset would drop the variable, and debconf would
     # then try to ask questions on a terminal that is busy with our output.
+    # Another install running on the machine holds dpkg's lock for a while: wait for it.
     local -a apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
-                  -o Dpkg::Use-Pty=0 --no-install-recommends)
+                  -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=600 --no-install-recommends)
 
     # apt and dpkg write a page of progress per package: keep it in a log and show only what
     # matters, or the errors when something goes wrong.
