@@ -1,12 +1,17 @@
 # Turns every file of dat/ into one assembler file (.incbin) and a path index, so the game carries
 # its pictures, sounds and texts inside the executable. Sorted paths and no timestamps keep the
 # output identical from build to build.
-#   cmake -DSRC_DIR=... -DOUT_DIR=... -P embed.cmake
+#   cmake -DSRC_DIR=... -DOUT_DIR=... [-DOBJECT_FORMAT=pe] -P embed.cmake
+# Windows' PE objects name their read-only section .rdata and know no GNU stack note.
 file(GLOB names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*")
 list(FILTER names EXCLUDE REGEX "\\.md$")
 list(SORT names)
 
-set(asm "    .section .rodata\n")
+if(OBJECT_FORMAT STREQUAL "pe")
+  set(asm "    .section .rdata,\"dr\"\n")
+else()
+  set(asm "    .section .rodata\n")
+endif()
 set(index "// Generated from dat/ at build time.\n#include \"resources/resources.h\"\n\nextern \"C\" {\n")
 set(table "")
 set(i 0)
@@ -17,7 +22,9 @@ foreach(name IN LISTS names)
   math(EXPR i "${i} + 1")
 endforeach()
 # %progbits, not @progbits: the ARM assembler reads @ as the start of a comment.
-string(APPEND asm "    .section .note.GNU-stack,\"\",%progbits\n")
+if(NOT OBJECT_FORMAT STREQUAL "pe")
+  string(APPEND asm "    .section .note.GNU-stack,\"\",%progbits\n")
+endif()
 string(APPEND index "}\n\nnamespace tervik::resources {\nnamespace {\nstruct Entry {\n    const char* path;\n    const char* begin;\n    const char* end;\n};\nconst Entry k_entries[] = {\n${table}};\n}  // namespace\n\n")
 string(APPEND index "std::optional<std::string_view> find(std::string_view path) {\n    for (const Entry& e : k_entries) {\n        if (path == e.path) return std::string_view(e.begin, static_cast<std::size_t>(e.end - e.begin));\n    }\n    return std::nullopt;\n}\n\nstd::vector<std::string_view> paths() {\n    std::vector<std::string_view> out;\n    for (const Entry& e : k_entries) out.emplace_back(e.path);\n    return out;\n}\n\n}  // namespace tervik::resources\n")
 
