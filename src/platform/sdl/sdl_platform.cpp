@@ -15,6 +15,7 @@
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
 #include "platform/system/quit_signals.h"
+#include "platform/system/warning_log.h"
 #include "platform/system/thread_priority.h"
 #include "platform/system/window_background.h"
 #include "resources/resources.h"
@@ -523,6 +524,11 @@ std::optional<std::string> SdlPlatform::read_file(const std::string& path, std::
 
 bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {
     return overwrite_file_start_safely(path, bytes);
+}
+
+void SdlPlatform::warn(std::string_view message) {
+    Platform::warn(message);
+    log_warning(message);
 }
 
 void SdlPlatform::fatal(std::string_view message) {

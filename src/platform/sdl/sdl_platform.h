@@ -65,6 +65,7 @@ public:
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
 
     [[noreturn]] void fatal(std::string_view message) override;
+    void warn(std::string_view message) override;
 
     // Frames drawn and presented so far; the others equalled the frame on screen. For the
     // benchmark.

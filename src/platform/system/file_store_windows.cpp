@@ -1,0 +1,232 @@
+// Reading the score file and rewriting it safely on Windows: temporary file, flush, and a
+// replacing move with write-through; in place where the folder is not ours to write.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/line_io.h"
+#include "platform/system/file_store.h"
+#include "platform/system/utf16_windows.h"
+
+namespace tervik {
+
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() {
+        if (ok()) ::CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return h_; }
+    bool ok() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+
+private:
+    HANDLE h_;
+};
+
+// A regular file on disk, or nothing: a folder, a device or a pipe is never opened for reading
+// or writing here (opening a pipe could wait for a writer).
+HANDLE open_regular(const std::wstring& path, DWORD access) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    // Others may go on reading, and a save of ours may move a new file over this one meanwhile.
+    HANDLE h =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_DISK) {
+        ::CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+bool write_all(HANDLE h, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!::WriteFile(h, bytes.data(), want, &written, nullptr) || written == 0) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// The old file's bytes from `from` to its end as it stood when opened.
+bool copy_tail(HANDLE old_file, HANDLE new_file, std::int64_t from) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(old_file, &size)) return false;
+    LARGE_INTEGER position{};
+    position.QuadPart = from;
+    if (from >= size.QuadPart) return true;
+    if (!::SetFilePointerEx(old_file, position, nullptr, FILE_BEGIN)) return false;
+    char buffer[65536];
+    std::int64_t left = size.QuadPart - from;
+    while (left > 0) {
+        DWORD n = 0;
+        const auto want = static_cast<DWORD>(std::min<std::int64_t>(left, sizeof buffer));
+        if (!::ReadFile(old_file, buffer, want, &n, nullptr)) return false;
+        if (n == 0) break;  // it shrank meanwhile; what is left is all there is
+        if (!write_all(new_file, std::string_view(buffer, n))) return false;
+        left -= n;
+    }
+    return true;
+}
+
+std::wstring folder_of(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return L".";
+    return path.substr(0, slash == 0 || (slash == 2 && path[1] == L':') ? slash + 1 : slash);
+}
+
+bool is_save_temp_name(std::wstring_view name) {
+    if (name.size() != k_save_temp_prefix.size() + 6) return false;
+    for (std::size_t i = 0; i < k_save_temp_prefix.size(); ++i) {
+        if (name[i] != static_cast<wchar_t>(k_save_temp_prefix[i])) return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(k_save_temp_prefix.size()),
+                       name.end(), [](wchar_t c) {
+                           return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                                  (c >= L'0' && c <= L'9');
+                       });
+}
+
+// A new temporary file beside the target, opened without sharing: while a save holds it, the
+// start-up clean-up of another game in the same folder cannot delete it.
+HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
+    static constexpr wchar_t k_letters[] =
+        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    LARGE_INTEGER seed{};
+    ::QueryPerformanceCounter(&seed);
+    auto state = static_cast<std::uint64_t>(seed.QuadPart) ^ ::GetCurrentProcessId();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = folder + L"\\" + std::wstring(k_save_temp_prefix.begin(), k_save_temp_prefix.end());
+        for (int i = 0; i < 6; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            temp += k_letters[(state >> 33) % 62];
+        }
+        HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// A virus scanner or an indexer may hold the table for a moment: these clear by themselves.
+bool is_passing_error(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+constexpr int k_move_attempts = 10;
+constexpr DWORD k_move_retry_ms = 50;
+
+enum class Replaced { done, failed, not_possible };
+
+Replaced replace_file(const std::wstring& target, HANDLE old_file, std::string_view bytes) {
+    std::wstring temp;
+    bool written = false;
+    {
+        DWORD error = 0;
+        const Handle file(make_temp(folder_of(target), temp, error));
+        if (!file.ok()) {
+            return error == ERROR_ACCESS_DENIED ? Replaced::not_possible : Replaced::failed;
+        }
+        written = write_all(file.get(), bytes) &&
+                  copy_tail(old_file, file.get(), static_cast<std::int64_t>(bytes.size())) &&
+                  ::FlushFileBuffers(file.get());
+    }  // closed before the move: Windows moves no file that is open without sharing
+    for (int attempt = 0; written && attempt < k_move_attempts; ++attempt) {
+        if (::MoveFileExW(temp.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return Replaced::done;
+        }
+        if (!is_passing_error(::GetLastError())) break;
+        ::Sleep(k_move_retry_ms);
+    }
+    ::DeleteFileW(temp.c_str());
+    return Replaced::failed;
+}
+
+bool write_in_place(HANDLE file, std::string_view bytes) {
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && write_all(file, bytes) &&
+           ::FlushFileBuffers(file);
+}
+
+}  // namespace
+
+std::optional<std::string> read_file_lines(const std::string& path, std::size_t max_lines) {
+    const Handle file(open_regular(wide_path(path), GENERIC_READ));
+    if (!file.ok()) return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    std::size_t lines_wanted = max_lines;
+    while (lines_wanted > 0 && content.size() < k_max_read_bytes) {
+        const auto want =
+            static_cast<DWORD>(std::min(sizeof buffer, k_max_read_bytes - content.size()));
+        DWORD n = 0;
+        if (!::ReadFile(file.get(), buffer, want, &n, nullptr)) return std::nullopt;
+        if (n == 0) break;
+        const std::string_view chunk(buffer, n);
+        const std::size_t end = end_of_lines(chunk, lines_wanted);
+        content.append(chunk.substr(0, end));
+    }
+    return content;
+}
+
+bool overwrite_file_start_safely(const std::string& path, std::string_view bytes) {
+    const std::wstring target = wide_path(path);
+    // A read-only table is the player's choice; a move over it would ignore that (and fail).
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return false;
+    }
+    const Handle old(open_regular(target, GENERIC_READ | GENERIC_WRITE));
+    if (!old.ok()) return false;
+    switch (replace_file(target, old.get(), bytes)) {
+        case Replaced::done:
+            return true;
+        case Replaced::failed:
+            return false;
+        case Replaced::not_possible:
+            break;
+    }
+    return write_in_place(old.get(), bytes);
+}
+
+std::size_t remove_leftover_save_files(const std::string& path) {
+    const std::wstring folder = folder_of(wide_path(path));
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern =
+        folder + L"\\" + std::wstring(k_save_temp_prefix.begin(), k_save_temp_prefix.end()) + L"*";
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::size_t removed = 0;
+    do {
+        const bool plain_file =
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                       FILE_ATTRIBUTE_DEVICE)) == 0;
+        // A running save holds its file open without sharing, so deleting it fails.
+        if (plain_file && is_save_temp_name(found.cFileName) &&
+            ::DeleteFileW((folder + L"\\" + found.cFileName).c_str())) {
+            ++removed;
+        }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return removed;
+}
+
+std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines) {
+    remove_leftover_save_files(path);
+    return read_file_lines(path, max_lines);
+}
+
+}  // namespace tervik

@@ -1,0 +1,14 @@
+// Where a warning goes besides stderr, for players who never see a terminal.
+#pragma once
+
+#include <string_view>
+
+namespace tervik {
+
+// The name of the log beside the score file, where a system keeps one.
+inline constexpr std::string_view k_warning_log_name = "tervik.log";
+
+// Adds the warning to the system's log of the game, where it keeps one; nothing elsewhere.
+void log_warning(std::string_view message);
+
+}  // namespace tervik

@@ -1,0 +1,24 @@
+// A Windows program without a console has no stderr a player can read: warnings also go to
+// tervik.log in the score folder, which is the working folder by the time the game runs.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform/system/warning_log.h"
+
+namespace tervik {
+
+void log_warning(std::string_view message) {
+    const std::string name(k_warning_log_name);
+    std::FILE* log = std::fopen(name.c_str(), "ab");
+    if (!log) return;
+    char when[32] = "";
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
+    }
+    std::fprintf(log, "%s %.*s\r\n", when, static_cast<int>(message.size()), message.data());
+    std::fclose(log);
+}
+
+}  // namespace tervik
