@@ -1,9 +1,11 @@
 // Reading the score file and rewriting it safely on Windows: temporary file, flush, and a
-// replacing move with write-through; in place where the folder is not ours to write.
+// replacing move with write-through, retried while another program holds the file for a moment;
+// in place where the folder is not ours to write.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "core/line_io.h"
 #include "platform/system/file_store.h"
@@ -57,25 +59,23 @@ bool write_all(HANDLE h, std::string_view bytes) {
     return true;
 }
 
-// The old file's bytes from `from` to its end as it stood when opened.
-bool copy_tail(HANDLE old_file, HANDLE new_file, std::int64_t from) {
+// The whole old file, which must be closed before a new one can be moved over it.
+std::optional<std::string> read_all(HANDLE file) {
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(old_file, &size)) return false;
-    LARGE_INTEGER position{};
-    position.QuadPart = from;
-    if (from >= size.QuadPart) return true;
-    if (!::SetFilePointerEx(old_file, position, nullptr, FILE_BEGIN)) return false;
-    char buffer[65536];
-    std::int64_t left = size.QuadPart - from;
-    while (left > 0) {
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart > (std::int64_t{1} << 30))
+        return std::nullopt;
+    std::string content(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
         DWORD n = 0;
-        const auto want = static_cast<DWORD>(std::min<std::int64_t>(left, sizeof buffer));
-        if (!::ReadFile(old_file, buffer, want, &n, nullptr)) return false;
+        const auto want =
+            static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+        if (!::ReadFile(file, content.data() + done, want, &n, nullptr)) return std::nullopt;
         if (n == 0) break;  // it shrank meanwhile; what is left is all there is
-        if (!write_all(new_file, std::string_view(buffer, n))) return false;
-        left -= n;
+        done += n;
     }
-    return true;
+    content.resize(done);
+    return content;
 }
 
 std::wstring folder_of(const std::wstring& path) {
@@ -119,18 +119,18 @@ HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
     return INVALID_HANDLE_VALUE;
 }
 
+constexpr int k_move_attempts = 10;
+constexpr DWORD k_move_retry_ms = 50;
+
 // A virus scanner or an indexer may hold the table for a moment: these clear by themselves.
 bool is_passing_error(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
            error == ERROR_ACCESS_DENIED;
 }
 
-constexpr int k_move_attempts = 10;
-constexpr DWORD k_move_retry_ms = 50;
-
 enum class Replaced { done, failed, not_possible };
 
-Replaced replace_file(const std::wstring& target, HANDLE old_file, std::string_view bytes) {
+Replaced replace_file(const std::wstring& target, std::string_view content) {
     std::wstring temp;
     bool written = false;
     {
@@ -139,9 +139,7 @@ Replaced replace_file(const std::wstring& target, HANDLE old_file, std::string_v
         if (!file.ok()) {
             return error == ERROR_ACCESS_DENIED ? Replaced::not_possible : Replaced::failed;
         }
-        written = write_all(file.get(), bytes) &&
-                  copy_tail(old_file, file.get(), static_cast<std::int64_t>(bytes.size())) &&
-                  ::FlushFileBuffers(file.get());
+        written = write_all(file.get(), content) && ::FlushFileBuffers(file.get());
     }  // closed before the move: Windows moves no file that is open without sharing
     for (int attempt = 0; written && attempt < k_move_attempts; ++attempt) {
         if (::MoveFileExW(temp.c_str(), target.c_str(),
@@ -153,6 +151,18 @@ Replaced replace_file(const std::wstring& target, HANDLE old_file, std::string_v
     }
     ::DeleteFileW(temp.c_str());
     return Replaced::failed;
+}
+
+// Opens the table, waiting out another program that holds it for a moment.
+HANDLE open_regular_patiently(const std::wstring& path, DWORD access) {
+    for (int attempt = 0;; ++attempt) {
+        HANDLE h = open_regular(path, access);
+        if (h != INVALID_HANDLE_VALUE || attempt + 1 >= k_move_attempts ||
+            !is_passing_error(::GetLastError())) {
+            return h;
+        }
+        ::Sleep(k_move_retry_ms);
+    }
 }
 
 bool write_in_place(HANDLE file, std::string_view bytes) {
@@ -184,14 +194,25 @@ std::optional<std::string> read_file_lines(const std::string& path, std::size_t 
 
 bool overwrite_file_start_safely(const std::string& path, std::string_view bytes) {
     const std::wstring target = wide_path(path);
-    // A read-only table is the player's choice; a move over it would ignore that (and fail).
+    // A read-only table is the player's choice; a move over it would ignore that.
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return false;
     }
-    const Handle old(open_regular(target, GENERIC_READ | GENERIC_WRITE));
-    if (!old.ok()) return false;
-    switch (replace_file(target, old.get(), bytes)) {
+    std::optional<std::string> content;
+    {
+        const Handle old(open_regular_patiently(target, GENERIC_READ));
+        if (!old.ok()) return false;
+        content = read_all(old.get());
+    }
+    if (!content) return false;
+    // The new start, and whatever of the old file lies beyond it.
+    if (content->size() > bytes.size()) {
+        content->replace(0, bytes.size(), bytes);
+    } else {
+        content->assign(bytes);
+    }
+    switch (replace_file(target, *content)) {
         case Replaced::done:
             return true;
         case Replaced::failed:
@@ -199,7 +220,9 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
         case Replaced::not_possible:
             break;
     }
-    return write_in_place(old.get(), bytes);
+    // In place, where the folder is not ours to write: a kill cannot tear a write this small.
+    const Handle old(open_regular_patiently(target, GENERIC_WRITE));
+    return old.ok() && write_in_place(old.get(), bytes);
 }
 
 std::size_t remove_leftover_save_files(const std::string& path) {
