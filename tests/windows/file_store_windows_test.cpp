@@ -84,6 +84,19 @@ TEST_F(WindowsFileStoreTest, ReplacesTheStartKeepsTheTailAndLeavesNoTemporaryFil
     }
 }
 
+// The game names its table relative to the working folder, which is the score folder.
+TEST_F(WindowsFileStoreTest, ARelativeNameIsInTheWorkingFolder) {
+    write_text(file_, "100\r\nAnna\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_);
+    const bool saved = overwrite_file_start_safely("high.dat", "250\r\nBert\r\n");
+    const auto read = read_score_file("high.dat", 20);
+    fs::current_path(before);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(read, "250\r\nBert\r\n");
+    EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(WindowsFileStoreTest, MissingOrReadOnlyTablesAreLeftAlone) {
     EXPECT_FALSE(overwrite_file_start_safely(utf8_of(file_), "1\r\na\r\n"));
     EXPECT_FALSE(fs::exists(file_));

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The player's way on Windows, under Wine on a private X server: the installer runs silently
+# into a fresh Wine prefix; the installed game, started from another folder, seeds
+# %APPDATA%\Tervik\high.dat from the table installed beside it; a game played to its end takes a
+# name with an umlaut, and the table then holds it in Latin-1 with CR LF lines, with no
+# temporary file left beside it. Uninstalling keeps the table.
+# Usage: install_and_play.sh SETUP_EXE SOURCE_DIR
+source "$2/tests/e2e/lib.sh"
+setup=$(realpath "$1")
+e2e_setup windows-install "$(command -v wine)" "$2" 800 600
+
+export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko: Wine would offer to download them, and nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_done() { timeout 60 wineserver -w || true; }
+finish() {
+    local rc=$?
+    wineserver -k 2>/dev/null || true
+    (exit "$rc")
+    e2e_on_exit
+}
+trap finish EXIT
+
+start=$SECONDS
+timeout 300 wineboot -i >"$E2E_WORK/wineboot.log" 2>&1 || e2e_fail "wineboot failed: $(tail -n 5 "$E2E_WORK/wineboot.log")"
+wine_done
+e2e_log "fresh Wine prefix in $((SECONDS - start)) s"
+
+start=$SECONDS
+timeout 300 wine "$setup" /S >"$E2E_WORK/setup.log" 2>&1 || e2e_fail "the silent install failed"
+wine_done
+e2e_log "silent install in $((SECONDS - start)) s"
+drive_c="$WINEPREFIX/drive_c"
+program_dir="$drive_c/Program Files/Tervik"
+for f in tervik.exe high.dat uninstall.exe licenses/tervik.txt licenses/libsdl2.txt; do
+    [ -f "$program_dir/$f" ] || e2e_fail "the install has no $f: $(ls -R "$program_dir" 2>&1 | head -20)"
+done
+cmp -s "$program_dir/high.dat" "$E2E_SOURCE/data/high.dat" || e2e_fail "the installed default table differs"
+[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tervik.lnk" ] ||
+    e2e_fail "no Start-menu entry"
+wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervik' /v UninstallString \
+    >"$E2E_WORK/reg.log" 2>&1 || e2e_fail "no uninstaller entry: $(cat "$E2E_WORK/reg.log")"
+
+appdata="$drive_c/users/$(id -un)/AppData/Roaming/Tervik"
+table="$appdata/high.dat"
+elsewhere="$E2E_WORK/elsewhere"
+mkdir -p "$elsewhere"
+start_installed() {
+    (cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' \
+        >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+    E2E_GAME_PID=$!
+    # Wine's first start of a program in a new prefix takes long on a busy machine.
+    E2E_WINDOW=$(timeout 90 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
+        e2e_fail "the game window did not appear within 90 s"
+    e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
+}
+
+# First start: the default table is copied for the player, and only there.
+start_installed
+e2e_wait_for "the title" 60 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
+cmp -s "$table" "$E2E_SOURCE/data/high.dat" || e2e_fail "%APPDATA%\\Tervik\\high.dat was not seeded from the default"
+[ -z "$(ls -A "$elsewhere")" ] || e2e_fail "the game wrote into the folder it was started from: $(ls -A "$elsewhere")"
+kill "$E2E_GAME_PID"
+e2e_wait_exit 30
+
+# A table that any score enters, so the name entry comes: the seeding must keep it.
+e2e_install_table_of 0
+cp "$E2E_WORK/high.dat" "$table"
+cp "$table" "$E2E_WORK/table-before"
+start_installed
+e2e_title_to_new_game
+e2e_drop_until_game_over 180
+prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
+e2e_step "the name entry" 30 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
+e2e_type "Jörg"
+e2e_wait_for "the typed name at (300, 300)" 30 e2e_text_line_at 300 300 "Jörg"
+wait_written() { ! cmp -s "$table" "$E2E_WORK/table-before"; }
+e2e_step "high.dat rewritten" 30 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
+
+lines=$(tr -cd '\n' <"$table" | wc -c)
+crlf=$(grep -c $'\r$' "$table" || true)
+[ "$lines" = 20 ] && [ "$crlf" = 20 ] || e2e_fail "high.dat is not 20 lines ending in CR LF: $(od -c "$table" | head -20)"
+# J, o with diaeresis as the single byte F6, r, g.
+[ "$(sed -n 20p "$table" | od -An -tx1 | tr -d ' \n')" = 4af672670d0a ] ||
+    e2e_fail "the name is not stored as the Latin-1 bytes of Jörg: $(sed -n 20p "$table" | od -An -tx1)"
+score=$(sed -n 19p "$table" | tr -d '\r')
+[[ $score =~ ^[1-9][0-9]*$ ]] || e2e_fail "the new top score is not a positive number: '$score'"
+leftovers=$(find "$appdata" -mindepth 1 ! -name high.dat ! -name tervik.log)
+[ -z "$leftovers" ] || e2e_fail "left beside the table: $leftovers"
+e2e_wait_for "the high-score page" 30 e2e_high_score_page "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "$score Jörg"
+e2e_log "%APPDATA%\\Tervik\\high.dat: 20 CR LF lines, $score for J\\xf6rg on top"
+kill "$E2E_GAME_PID"
+e2e_wait_exit 30
+
+# Uninstalling removes the program and keeps the player's table.
+timeout 300 wine "$program_dir/uninstall.exe" /S >"$E2E_WORK/uninstall.log" 2>&1 || e2e_fail "the uninstall failed"
+wine_done
+deadline=$((SECONDS + 60))
+# The uninstaller copies itself away and runs from there: wait for the program to go.
+while [ -e "$program_dir/tervik.exe" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the uninstall left tervik.exe"
+    sleep 0.5
+done
+[ "$(sed -n 20p "$table" | od -An -tx1 | tr -d ' \n')" = 4af672670d0a ] || e2e_fail "the uninstall touched the table"
+e2e_log "uninstalled; the table stays"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine: the rules' unit tests, the catalogue, the soak run
+# and the Windows platform tests through ctest, then the installer and the game end to end.
+# Usage: tests/windows/run.sh BUILD_DIR   (tools/build-windows.sh --test calls it)
+set -uo pipefail
+build_dir=$(realpath "$1")
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# A prefix of the build's own, made afresh each run: nothing of another run or of the user's
+# own Wine reaches the tests.
+export WINEPREFIX="$build_dir/wine-tests" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+start=$SECONDS
+timeout 300 wineboot -i >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
+timeout 60 wineserver -w
+echo "[windows] Wine prefix made in $((SECONDS - start)) s"
+
+failed=0
+start=$SECONDS
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" || failed=1
+echo "[windows] tests under Wine: $((SECONDS - start)) s"
+wineserver -k 2>/dev/null
+
+start=$SECONDS
+setup=$(ls "$build_dir"/dist/tervik-*-setup.exe)
+bash "$root/tests/windows/install_and_play.sh" "$setup" "$root" || failed=1
+echo "[windows] install and play under Wine: $((SECONDS - start)) s"
+exit "$failed"
