@@ -134,6 +134,9 @@ build_dependencies() {
         cp "${dir[$pkg]}/${licence[$pkg]}" "$prefix/licenses/$pkg.txt" ||
             die "$pkg has no ${licence[$pkg]}"
     done
+    # libjpeg-turbo's licence names the IJG's terms, which its README.ijg holds.
+    cp "${dir[libjpeg-turbo]}/README.ijg" "$prefix/licenses/libjpeg-turbo-ijg.txt" ||
+        die "libjpeg-turbo has no README.ijg"
     local -A dep_name=([libsdl2]=SDL2 [libsdl2-mixer]=SDL2_mixer [libpng1.6]=libpng [zlib]=zlib
                        [libjpeg-turbo]=libjpeg-turbo [libogg]=libogg [libvorbis]=libvorbis)
     : >"$prefix/licenses/VERSIONS.txt"
