@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Windows build under Wine against the Linux build, in the same run on one Xvfb screen of
+# 800 x 600: exec to title, CPU in the main menu and in idle play (level 0, no key), peak memory,
+# and the sizes of the installer and the zip. For each program, each round: start it in a
+# scratch score folder, await the title on screen, then the menu, measure, then a new game,
+# measure. Wine's own server process works for the game too: its CPU is given beside.
+# Needs both builds:
+#   cmake --preset release && cmake --build build -j2 --target tervik
+#   tools/build-windows.sh
+#   bench/windows.sh [ROUNDS]
+# TERVIK_BENCH_SECONDS (default 10) sets the measuring windows. None of this is a test: the
+# figures depend on the machine and its load.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+rounds=${1:-3}
+window_s=${TERVIK_BENCH_SECONDS:-10}
+linux_game="$root/build/tervik"
+windows_game="$root/build-windows/tervik.exe"
+for f in "$linux_game" "$windows_game"; do
+    [ -e "$f" ] || { echo "missing $f: build both first" >&2; exit 1; }
+done
+
+source "$root/tests/e2e/lib.sh"
+e2e_setup bench-windows "$linux_game" "$root" 800 600
+export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+timeout 300 wineboot -i >/dev/null 2>&1
+timeout 60 wineserver -w || true
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Tervik"
+# The program seeds its folder from the table beside it.
+cp "$root/data/high.dat" "$root/build-windows/high.dat"
+
+# CPU time in ns of every thread of PID so far.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+wineserver_pid() { pgrep -n -f "^/usr/lib/wine/wineserver" || pgrep -n wineserver || echo ""; }
+# Percent of one core used by PID (and the Wine server, for the Windows game) over the window.
+measure() {
+    local pid=$1 server=${2:-} a b sa=0 sb=0
+    a=$(cpu_ns "$pid")
+    [ -n "$server" ] && sa=$(cpu_ns "$server")
+    sleep "$window_s"
+    b=$(cpu_ns "$pid")
+    [ -n "$server" ] && sb=$(cpu_ns "$server")
+    awk -v a="$a" -v b="$b" -v sa="$sa" -v sb="$sb" -v s="$window_s" \
+        'BEGIN { printf "%.1f %.1f", (b - a) / s / 1e7, (sb - sa) / s / 1e7 }'
+}
+
+# Finds the process that runs tervik.exe (the one wine became).
+game_pid_of() { pgrep -n -f 'tervik\.exe' || true; }
+
+run_one() {
+    local kind=$1 t0 title_ms menu play hwm pid server=""
+    rm -rf "$E2E_WORK/linux-scores" "$appdata"
+    mkdir -p "$E2E_WORK/linux-scores"
+    cp "$root/data/high.dat" "$E2E_WORK/linux-scores/"
+    t0=$(date +%s%N)
+    if [ "$kind" = linux ]; then
+        (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=dummy "$linux_game" >/dev/null 2>&1) &
+        pid=$!
+    else
+        (cd "$E2E_WORK" && exec wine "$windows_game" >/dev/null 2>&1) &
+        pid=$!
+    fi
+    E2E_GAME_PID=$pid
+    e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 >/dev/null
+    title_ms=$((($(date +%s%N) - t0) / 1000000))
+    [ "$kind" = windows ] && server=$(wineserver_pid)
+    e2e_title_to_menu >/dev/null
+    menu=$(measure "$pid" "$server")
+    e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern >/dev/null
+    play=$(measure "$pid" "$server")
+    hwm=$(awk '/VmHWM/ { print $2 }' /proc/"$pid"/status)
+    kill "$pid"
+    e2e_wait_exit 30
+    printf '%-8s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \
+        "$kind" "$title_ms" "${menu% *}" "${menu#* }" "${play% *}" "${play#* }" "$hwm"
+}
+
+for r in $(seq "$rounds"); do
+    echo "round $r"
+    run_one linux
+    run_one windows
+done
+rm -f "$root/build-windows/high.dat"
+ls -l "$root"/build-windows/dist/*.exe "$root"/build-windows/dist/*.zip | awk '{ printf "%s  %d bytes\n", $NF, $5 }'
+wineserver -k 2>/dev/null || true
