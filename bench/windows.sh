@@ -3,18 +3,20 @@
 # 800 x 600: exec to title, CPU in the main menu and in idle play (level 0, no key), peak memory,
 # and the sizes of the installer and the zip. For each program, each round: start it in a
 # scratch score folder, await the title on screen, then the menu, measure, then a new game,
-# measure. Wine's own server process works for the game too: its CPU is given beside.
+# measure. Wine's own server process works for the game too: its CPU is given beside. The
+# Windows game runs twice: with the renderer it picks (Direct3D, which Wine runs on a software
+# rasteriser) and with SDL's software renderer (windows-sw).
 # Needs both builds:
 #   cmake --preset release && cmake --build build -j2 --target tervik
 #   tools/build-windows.sh
-#   bench/windows.sh [ROUNDS]
+#   bench/windows.sh [ROUNDS]     (TERVIK_BENCH_LINUX_BUILD names another Linux build folder)
 # TERVIK_BENCH_SECONDS (default 10) sets the measuring windows. None of this is a test: the
 # figures depend on the machine and its load.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds=${1:-3}
 window_s=${TERVIK_BENCH_SECONDS:-10}
-linux_game="$root/build/tervik"
+linux_game="${TERVIK_BENCH_LINUX_BUILD:-$root/build}/tervik"
 windows_game="$root/build-windows/tervik.exe"
 for f in "$linux_game" "$windows_game"; do
     [ -e "$f" ] || { echo "missing $f: build both first" >&2; exit 1; }
@@ -57,13 +59,16 @@ run_one() {
         (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=dummy "$linux_game" >/dev/null 2>&1) &
         pid=$!
     else
-        (cd "$E2E_WORK" && exec wine "$windows_game" >/dev/null 2>&1) &
+        local -a renderer=()
+        # SDL's software renderer, which the game falls back to where Direct3D fails.
+        [ "$kind" = windows-sw ] && renderer=(SDL_RENDER_DRIVER=software)
+        (cd "$E2E_WORK" && exec env "${renderer[@]}" wine "$windows_game" >/dev/null 2>&1) &
         pid=$!
     fi
     E2E_GAME_PID=$pid
     e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 >/dev/null
     title_ms=$((($(date +%s%N) - t0) / 1000000))
-    [ "$kind" = windows ] && server=$(wineserver_pid)
+    [ "$kind" != linux ] && server=$(wineserver_pid)
     e2e_title_to_menu >/dev/null
     menu=$(measure "$pid" "$server")
     e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern >/dev/null
@@ -71,7 +76,7 @@ run_one() {
     hwm=$(awk '/VmHWM/ { print $2 }' /proc/"$pid"/status)
     kill "$pid"
     e2e_wait_exit 30
-    printf '%-8s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \
+    printf '%-10s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \
         "$kind" "$title_ms" "${menu% *}" "${menu#* }" "${play% *}" "${play#* }" "$hwm"
 }
 
@@ -79,6 +84,7 @@ for r in $(seq "$rounds"); do
     echo "round $r"
     run_one linux
     run_one windows
+    run_one windows-sw
 done
 rm -f "$root/build-windows/high.dat"
 ls -l "$root"/build-windows/dist/*.exe "$root"/build-windows/dist/*.zip | awk '{ printf "%s  %d bytes\n", $NF, $5 }'
