@@ -22,7 +22,7 @@ add_executable(tervik WIN32 src/main.cpp ${tervik_sdl_sources} ${tervik_sdl_seam
                             "${tervik_gen}/tervik.rc")
 target_link_libraries(tervik PRIVATE tervik_core tervik_resources tervik_system SDL2::SDL2main
                       SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static PkgConfig::VORBISFILE
-                      PNG::PNG JPEG::JPEG)
+                      PNG::PNG JPEG::JPEG comctl32)
 target_compile_options(tervik PRIVATE ${tervik_warnings})
 set_target_properties(tervik PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 

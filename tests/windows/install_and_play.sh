@@ -3,7 +3,8 @@
 # into a fresh Wine prefix; the installed game, started from another folder, seeds
 # %APPDATA%\Tervik\high.dat from the table installed beside it; a game played to its end takes a
 # name with an umlaut, and the table then holds it in Latin-1 with CR LF lines, with no
-# temporary file left beside it. Uninstalling keeps the table.
+# temporary file left beside it. The end of the Windows session during a name entry saves the
+# name typed so far. Uninstalling keeps the table.
 # Usage: install_and_play.sh SETUP_EXE SOURCE_DIR
 source "$2/tests/e2e/lib.sh"
 setup=$(realpath "$1")
@@ -92,7 +93,22 @@ e2e_log "%APPDATA%\\Tervik\\high.dat: 20 CR LF lines, $score for J\\xf6rg on top
 kill "$E2E_GAME_PID"
 e2e_wait_exit 30
 
+# Windows logging off while a name is typed: as with the close button, the name typed so far is
+# saved and the game ends. Wine's end of session sends the same messages Windows does.
+cp "$table" "$E2E_WORK/table-before"
+start_installed
+e2e_title_to_new_game
+e2e_drop_until_game_over 180
+e2e_step "the name entry" 30 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
+e2e_type "Ute"
+e2e_wait_for "the typed name at (300, 300)" 30 e2e_text_line_at 300 300 "Ute"
+timeout 60 wineboot --end-session >"$E2E_WORK/end-session.log" 2>&1 || true
+e2e_wait_exit 60
+tr -d '\r' <"$table" | grep -qx Ute || e2e_fail "the name typed when the session ended was not saved: $(od -c "$table" | head -20)"
+e2e_log "the session's end saved the name typed so far"
+
 # Uninstalling removes the program and keeps the player's table.
+cp "$table" "$E2E_WORK/table-before"
 timeout 300 wine "$program_dir/uninstall.exe" /S >"$E2E_WORK/uninstall.log" 2>&1 || e2e_fail "the uninstall failed"
 wine_done
 deadline=$((SECONDS + 60))
@@ -101,5 +117,5 @@ while [ -e "$program_dir/tervik.exe" ]; do
     [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the uninstall left tervik.exe"
     sleep 0.5
 done
-[ "$(sed -n 20p "$table" | od -An -tx1 | tr -d ' \n')" = 4af672670d0a ] || e2e_fail "the uninstall touched the table"
+cmp -s "$table" "$E2E_WORK/table-before" || e2e_fail "the uninstall touched the table"
 e2e_log "uninstalled; the table stays"

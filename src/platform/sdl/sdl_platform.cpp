@@ -99,7 +99,7 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     // (about 5 ms slower, out of 15-20). And SDL's hints, all given by now, are not guarded
     // against one thread setting them while another reads them.
     start_decoding();
-    install_quit_signals();
+    install_quit_signals(window_);
     virtual_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");

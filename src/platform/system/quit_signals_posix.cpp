@@ -22,7 +22,7 @@ bool handled_by(const struct sigaction& action, void (*handler)(int)) {
 
 }  // namespace
 
-void install_quit_signals() {
+void install_quit_signals(SDL_Window*) {
     struct sigaction terminate {};
     struct sigaction hangup {};
     if (::sigaction(SIGTERM, nullptr, &terminate) != 0 ||
