@@ -14,9 +14,12 @@ export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: Wine would offer to download them, and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_done() { timeout 60 wineserver -w || true; }
+# Wine's server goes first, then the usual clean-up, which must see the script's exit code; errexit
+# would end the trap at the first failing command and leave the X server running.
 finish() {
     local rc=$?
-    wineserver -k 2>/dev/null || true
+    set +e
+    wineserver -k 2>/dev/null
     (exit "$rc")
     e2e_on_exit
 }
