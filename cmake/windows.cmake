@@ -15,8 +15,7 @@ set_source_files_properties("${tervik_gen}/tervik.rc" PROPERTIES
                             OBJECT_DEPENDS "${TERVIK_RC_ICON};${TERVIK_RC_MANIFEST}")
 
 file(GLOB tervik_sdl_sources CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
-tervik_seam_sources(tervik_sdl_seam_sources window_background quit_signals mixer_library
-                    score_folder)
+tervik_seam_sources(tervik_sdl_seam_sources window_background quit_signals mixer_library)
 # WIN32: a window program, with no console opening beside the game.
 add_executable(tervik WIN32 src/main.cpp ${tervik_sdl_sources} ${tervik_sdl_seam_sources}
                             "${tervik_gen}/tervik.rc")

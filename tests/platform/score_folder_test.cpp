@@ -1,15 +1,18 @@
-// Seeding the player's score folder: the default table goes in the first time, and a table that
-// is already there, the player's, is never replaced. The same code serves every system, so this
-// runs in the Linux build and under Wine in the Windows one.
+// The program's start: its options, and the score folder it plays in, made and seeded from the
+// default table the first time and never reseeded over a table the player has.
 #include "platform/system/score_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "platform/command_line.h"
 
 namespace tervik {
 namespace {
@@ -21,71 +24,91 @@ std::string read_text(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-fs::path utf8(const char* text) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text)));
+TEST(CommandLineTest, OptionsAfterTheLaunchersTable) {
+    using A = CommandLine::Action;
+    struct Case {
+        std::vector<std::string> args;
+        A action;
+        std::string table;
+    };
+    const Case cases[] = {
+        {{}, A::play, ""},
+        {{"--default-table", "/usr/share/games/tervik/high.dat"},
+         A::play,
+         "/usr/share/games/tervik/high.dat"},
+        {{"--default-table", "t", "--version"}, A::version, "t"},
+        {{"-V"}, A::version, ""},
+        {{"--default-table", "t", "-h"}, A::help, "t"},
+        {{"--data-dir"}, A::data_dir, ""},
+        {{"--default-table"}, A::refused, ""},
+        {{"--default-table", "t", "--frobnicate"}, A::refused, "t"},
+        {{"--version", "--help"}, A::refused, ""},
+        {{"a", "file"}, A::refused, ""},
+        {{"--help", "--default-table", "t"}, A::refused, ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse_command_line(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.default_table, c.table) << shown;
+        EXPECT_EQ(line.action == A::refused, !line.complaint.empty()) << shown;
+    }
 }
 
 class ScoreFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ = fs::temp_directory_path() / ("tervik-seed-" + std::to_string(stamp));
+        root_ = fs::temp_directory_path() /
+                ("tervik-folder-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
         fs::create_directories(root_);
-        default_table_ = root_ / "program" / "high.dat";
-        fs::create_directories(default_table_.parent_path());
-        write_text(default_table_, "100\r\nAnna\r\n");
+        old_cwd_ = fs::current_path();
+        table_ = root_ / "default.dat";
+        std::ofstream(table_, std::ios::binary) << "100\r\nDefault\r\n";
+        saved_xdg_ = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
-    fs::path default_table_;
+    void TearDown() override {
+        fs::current_path(old_cwd_);
+        if (saved_xdg_.empty()) {
+            ::unsetenv("XDG_DATA_HOME");
+        } else {
+            ::setenv("XDG_DATA_HOME", saved_xdg_.c_str(), 1);
+        }
+        fs::remove_all(root_);
+    }
+    fs::path root_, old_cwd_, table_;
+    std::string saved_xdg_;
 };
 
-TEST_F(ScoreFolderTest, SeedsOnlyWhereNoTableIsYet) {
-    struct Case {
-        const char* name;
-        const char* folder;    // below the test's root, UTF-8
-        const char* existing;  // the table already there, or null
-        const char* expected;  // the table afterwards
-    };
-    const Case cases[] = {
-        {"fresh folder", "Tervik", nullptr, "100\r\nAnna\r\n"},
-        {"missing parents and a non-ASCII name", "Users/J\xc3\xb6rg/AppData/Tervik", nullptr,
-         "100\r\nAnna\r\n"},
-        {"the player's table stays", "Kept", "9999\r\nJ\xf6rg\r\n", "9999\r\nJ\xf6rg\r\n"},
-        {"an empty table stays too", "Empty", "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path folder = root_ / utf8(c.folder);
-        if (c.existing) {
-            fs::create_directories(folder);
-            write_text(folder / "high.dat", c.existing);
-        }
-        std::string error;
-        ASSERT_TRUE(seed_score_table(folder, default_table_, error)) << error;
-        EXPECT_EQ(read_text(folder / "high.dat"), c.expected);
-        // Nothing but the table: the copy made on the way is gone.
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
-    }
-    EXPECT_EQ(read_text(default_table_), "100\r\nAnna\r\n");
+TEST_F(ScoreFolderTest, FirstStartSeedsTheFolderAndPlaysThere) {
+    std::string error;
+    ASSERT_TRUE(enter_score_folder(table_.string(), error)) << error;
+    EXPECT_EQ(fs::current_path(), fs::canonical(root_ / "data" / "tervik"));
+    EXPECT_EQ(read_text("high.dat"), "100\r\nDefault\r\n");
+    // Nothing but the table: the seed's temporary file is gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(ScoreFolderTest, SaysWhyWhenItCannotSeed) {
+TEST_F(ScoreFolderTest, ThePlayersTableIsNeverReseeded) {
+    fs::create_directories(root_ / "data" / "tervik");
+    std::ofstream(root_ / "data" / "tervik" / "high.dat", std::ios::binary) << "999\r\nMine\r\n";
+    // Even with the default gone: the player's own table is all that is needed.
+    fs::remove(table_);
     std::string error;
-    EXPECT_FALSE(seed_score_table(root_ / "Tervik", root_ / "nowhere" / "high.dat", error));
-    EXPECT_NE(error.find("default high-score table is missing"), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists(root_ / "Tervik" / "high.dat"));
+    ASSERT_TRUE(enter_score_folder(table_.string(), error)) << error;
+    EXPECT_EQ(read_text("high.dat"), "999\r\nMine\r\n");
+}
 
-    // A file where the folder should be.
-    write_text(root_ / "blocked", "x");
-    error.clear();
-    EXPECT_FALSE(seed_score_table(root_ / "blocked", default_table_, error));
-    EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
+TEST_F(ScoreFolderTest, WithoutADefaultTableAFirstStartSaysSo) {
+    fs::remove(table_);
+    std::string error;
+    EXPECT_FALSE(enter_score_folder(table_.string(), error));
+    EXPECT_NE(error.find("default high-score table is missing"), std::string::npos) << error;
+    EXPECT_EQ(fs::current_path(), old_cwd_);
+    EXPECT_FALSE(fs::exists(root_ / "data" / "tervik" / "high.dat"));
 }
 
 }  // namespace

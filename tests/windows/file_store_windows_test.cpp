@@ -97,6 +97,22 @@ TEST_F(WindowsFileStoreTest, ARelativeNameIsInTheWorkingFolder) {
     EXPECT_EQ(entries(), 1u);
 }
 
+// Seeding the score folder: a new table is made whole, and one that is there is the player's.
+TEST_F(WindowsFileStoreTest, CreatingAFileNeverReplacesOne) {
+    EXPECT_FALSE(anything_at(utf8_of(file_)));
+    EXPECT_TRUE(create_file_exclusively(utf8_of(file_), "100\r\nAnna\r\n"));
+    EXPECT_EQ(read_text(file_), "100\r\nAnna\r\n");
+    EXPECT_TRUE(anything_at(utf8_of(file_)));
+    EXPECT_TRUE(create_file_exclusively(utf8_of(file_), "0\r\nX\r\n"));
+    EXPECT_EQ(read_text(file_), "100\r\nAnna\r\n");
+    EXPECT_EQ(entries(), 1u);
+    // With forward slashes, as the shared seeding joins the folder and the file's name.
+    const std::string forward = utf8_of(folder_.generic_u8string()) + "/second.dat";
+    EXPECT_TRUE(create_file_exclusively(forward, "1\r\n"));
+    EXPECT_EQ(read_text(folder_ / "second.dat"), "1\r\n");
+    EXPECT_EQ(entries(), 2u);
+}
+
 TEST_F(WindowsFileStoreTest, MissingOrReadOnlyTablesAreLeftAlone) {
     EXPECT_FALSE(overwrite_file_start_safely(utf8_of(file_), "1\r\na\r\n"));
     EXPECT_FALSE(fs::exists(file_));

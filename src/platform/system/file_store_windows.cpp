@@ -247,6 +247,28 @@ std::size_t remove_leftover_save_files(const std::string& path) {
     return removed;
 }
 
+bool anything_at(const std::string& path) {
+    // Not followed: a link that leads nowhere is something too.
+    return ::GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool create_file_exclusively(const std::string& path, std::string_view bytes) {
+    if (anything_at(path)) return true;
+    const std::wstring target = wide_path(path);
+    std::wstring temp;
+    bool made = false;
+    {
+        DWORD error = 0;
+        const Handle file(make_temp(folder_of(target), temp, error));
+        if (!file.ok()) return false;
+        made = write_all(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    }
+    // Without MOVEFILE_REPLACE_EXISTING: a table that appeared meanwhile is never replaced.
+    made = made && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!made) ::DeleteFileW(temp.c_str());
+    return made || anything_at(path);
+}
+
 std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines) {
     remove_leftover_save_files(path);
     return read_file_lines(path, max_lines);

@@ -1,52 +1,42 @@
-// Seeding the score folder: the same steps on every system.
+// Preparing the score folder, the same on every system; finding it is each system's part.
 #include "platform/system/score_folder.h"
 
-#include <chrono>
-#include <system_error>
+#include "platform/system/file_store.h"
 
 namespace tervik {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string text_of(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
+// The table the game ships is a few hundred bytes; anything near this size is not one.
+constexpr std::size_t k_all_lines = std::size_t{1} << 20;
 
 }  // namespace
 
-bool seed_score_table(const fs::path& folder, const fs::path& default_table, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) {
-        error = "cannot create the folder for the high scores: " + text_of(folder);
-        return false;
+std::optional<std::string> prepare_score_folder(const std::string& default_table,
+                                                std::string& error) {
+    std::optional<std::string> folder = find_score_folder(error);
+    if (!folder || !make_writable_folder(*folder, error)) return std::nullopt;
+    const std::string table = *folder + "/high.dat";
+    // Whatever is there (even a link to nowhere) is the player's business, never replaced.
+    if (!anything_at(table)) {
+        const std::optional<std::string> bytes = read_file_lines(default_table, k_all_lines);
+        if (!bytes) {
+            error = "the default high-score table is missing: " + default_table;
+            return std::nullopt;
+        }
+        if (!create_file_exclusively(table, *bytes)) {
+            error = "cannot write the high-score table in " + *folder;
+            return std::nullopt;
+        }
     }
-    const fs::path table = folder / fs::path(k_score_file_name);
-    if (fs::exists(fs::symlink_status(table, ec))) return true;
-    if (!fs::is_regular_file(default_table, ec)) {
-        error = "the default high-score table is missing: " + text_of(default_table);
-        return false;
-    }
-    // Copied beside the target and linked into place, so that a table another start made
-    // meanwhile is never overwritten; a rename is the fallback where links are not offered.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path temp = folder / fs::path(".high.dat." + std::to_string(stamp));
-    const bool copied =
-        fs::copy_file(default_table, temp, fs::copy_options::overwrite_existing, ec);
-    if (copied) {
-        // An installed default may be read-only; the player's own copy must take new scores.
-        fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                        ec);
-        std::error_code link_error;
-        fs::create_hard_link(temp, table, link_error);
-        if (link_error && !fs::exists(fs::symlink_status(table, ec))) fs::rename(temp, table, ec);
-    }
-    fs::remove(temp, ec);
-    if (!fs::exists(fs::symlink_status(table, ec))) {
-        error = "cannot write the high-score table in " + text_of(folder);
+    return folder;
+}
+
+bool enter_score_folder(const std::string& default_table, std::string& error) {
+    const std::optional<std::string> folder = prepare_score_folder(default_table, error);
+    if (!folder) return false;
+    if (!enter_folder(*folder)) {
+        error = "cannot change to " + *folder;
         return false;
     }
     return true;

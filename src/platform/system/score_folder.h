@@ -1,25 +1,34 @@
-// The player's own folder for the high scores, made ready before the rules start. The rules read
-// and write high.dat in their working folder; this makes that folder the player's.
+// The player's own folder for the high scores, found and prepared once, before the rules start.
+// The rules keep their simple contract: `high.dat` in the working folder.
 #pragma once
 
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace tervik {
 
-inline constexpr std::string_view k_score_file_name = "high.dat";
+// Each system's part.
+//
+// The folder this player's scores belong in (UTF-8): nothing, with the reason in `error` (a
+// sentence for the player), when the system names none.
+std::optional<std::string> find_score_folder(std::string& error);
+// The default table the program finds by itself, when nobody names one: empty where a launcher
+// names it.
+std::string bundled_default_table();
+// Makes `folder` and its parents; false, with the reason in `error`, when it cannot be made or
+// this user may not write in it.
+bool make_writable_folder(const std::string& folder, std::string& error);
+// Makes `folder` the working folder.
+bool enter_folder(const std::string& folder);
 
-// Makes `folder` if needed and puts a copy of `default_table` there as high.dat, unless a table
-// is there already: a player's table is never replaced, not even by two starts at the same
-// moment. False, with the reason in `error`, when the folder or the table cannot be made.
-// The same on every system (score_folder.cpp).
-bool seed_score_table(const std::filesystem::path& folder,
-                      const std::filesystem::path& default_table, std::string& error);
-
-// Finds this system's folder for the player's scores, seeds it and makes it the working folder.
-// False, with the reason in `error`, when there is none to be had. Where a launcher has already
-// done this (Linux), the working folder is left as it is.
-bool enter_score_folder(std::string& error);
+// The same on every system.
+//
+// Finds the player's folder, makes it, and puts a copy of the table at `default_table` in it
+// unless it holds a table already (an existing table is never replaced). The folder, or
+// nothing with the reason in `error`.
+std::optional<std::string> prepare_score_folder(const std::string& default_table,
+                                                std::string& error);
+// prepare_score_folder, then makes the folder the working folder. False with the reason.
+bool enter_score_folder(const std::string& default_table, std::string& error);
 
 }  // namespace tervik

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/system/score_folder.h"
 #include "platform/system/utf16_windows.h"
 
@@ -11,32 +14,45 @@ namespace tervik {
 namespace {
 
 // SDL's paths are UTF-8 and end in a backslash.
-std::filesystem::path sdl_path(char* utf8) {
-    std::filesystem::path out;
-    if (utf8) out = std::filesystem::path(wide_path(utf8));
-    SDL_free(utf8);
+std::string take_sdl_path(char* path) {
+    std::string out = path ? path : "";
+    SDL_free(path);
+    while (!out.empty() && (out.back() == '\\' || out.back() == '/')) out.pop_back();
     return out;
 }
 
 }  // namespace
 
-bool enter_score_folder(std::string& error) {
+std::optional<std::string> find_score_folder(std::string& error) {
     // No organisation: the folder is %APPDATA%\Tervik, not %APPDATA%\<maker>\Tervik.
-    const std::filesystem::path folder = sdl_path(SDL_GetPrefPath("", "Tervik"));
+    std::string folder = take_sdl_path(SDL_GetPrefPath("", "Tervik"));
     if (folder.empty()) {
-        error = std::string("there is no folder for the high scores: ") + SDL_GetError();
-        return false;
+        error =
+            std::string("there is no folder for the high scores (%APPDATA%): ") + SDL_GetError();
+        return std::nullopt;
     }
-    const std::filesystem::path program_folder = sdl_path(SDL_GetBasePath());
-    if (!seed_score_table(folder, program_folder / std::filesystem::path(k_score_file_name),
-                          error)) {
-        return false;
-    }
-    if (!::SetCurrentDirectoryW(folder.c_str())) {
-        error = "cannot change to the folder for the high scores: " + utf8_path(folder.wstring());
+    return folder;
+}
+
+std::string bundled_default_table() {
+    const std::string program_folder = take_sdl_path(SDL_GetBasePath());
+    return program_folder.empty() ? std::string() : program_folder + "\\high.dat";
+}
+
+bool make_writable_folder(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path path(wide_path(folder));
+    std::filesystem::create_directories(path, ec);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        error = "cannot create the folder for the high scores: " + folder;
         return false;
     }
     return true;
+}
+
+bool enter_folder(const std::string& folder) {
+    return ::SetCurrentDirectoryW(wide_path(folder).c_str()) != 0;
 }
 
 }  // namespace tervik

@@ -1,4 +1,4 @@
-// Where a warning goes besides stderr, for players who never see a terminal.
+// Where warnings and errors go besides stderr, for players who never see a terminal.
 #pragma once
 
 #include <string_view>
@@ -10,5 +10,9 @@ inline constexpr std::string_view k_warning_log_name = "tervik.log";
 
 // Adds the warning to the system's log of the game, where it keeps one; nothing elsewhere.
 void log_warning(std::string_view message);
+
+// Tells the player why the game cannot start, besides stderr, where a player never sees that:
+// a message box on Windows; nothing elsewhere.
+void show_start_failure(std::string_view message);
 
 }  // namespace tervik

@@ -5,4 +5,6 @@ namespace tervik {
 
 void log_warning(std::string_view) {}
 
+void show_start_failure(std::string_view) {}
+
 }  // namespace tervik

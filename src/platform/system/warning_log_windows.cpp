@@ -1,9 +1,12 @@
 // A Windows program without a console has no stderr a player can read: warnings also go to
 // tervik.log in the score folder, which is the working folder by the time the game runs.
+#include <windows.h>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "platform/system/utf16_windows.h"
 #include "platform/system/warning_log.h"
 
 namespace tervik {
@@ -19,6 +22,11 @@ void log_warning(std::string_view message) {
     }
     std::fprintf(log, "%s %.*s\r\n", when, static_cast<int>(message.size()), message.data());
     std::fclose(log);
+}
+
+void show_start_failure(std::string_view message) {
+    const std::wstring text = wide_path(std::string(message));
+    ::MessageBoxW(nullptr, text.c_str(), L"Tervik", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace tervik
