@@ -23,6 +23,7 @@ target_link_libraries(tervik PRIVATE tervik_core tervik_resources tervik_system 
                       SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static PkgConfig::VORBISFILE
                       PNG::PNG JPEG::JPEG comctl32)
 target_compile_options(tervik PRIVATE ${tervik_warnings})
+target_compile_definitions(tervik PRIVATE TERVIK_VERSION="${PROJECT_VERSION}")
 set_target_properties(tervik PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 # What a player gets: the program, the default table, the icon, a short read-me and the licences

@@ -53,19 +53,29 @@ start_installed() {
     (cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' \
         >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
     E2E_GAME_PID=$!
-    # Wine's first start of a program in a new prefix takes long on a busy machine.
-    E2E_WINDOW=$(timeout 90 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
-        e2e_fail "the game window did not appear within 90 s"
-    e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
+    e2e_log "game pid $E2E_GAME_PID"
+    # Wine's first start of a program in a new prefix takes long on a busy machine. The screen
+    # tells when the game is up: a window of a program ended a moment ago may still be listed.
+    e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
+}
+
+# Ends the game, and waits for its window to leave the screen, so that the next start is not
+# taken for this one.
+stop_game() {
+    kill "$E2E_GAME_PID"
+    e2e_wait_exit 30
+    local deadline=$((SECONDS + 30))
+    while e2e_shot && e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the ended game's window stays on the screen"
+        sleep 0.2
+    done
 }
 
 # First start: the default table is copied for the player, and only there.
 start_installed
-e2e_wait_for "the title" 60 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
 cmp -s "$table" "$E2E_SOURCE/data/high.dat" || e2e_fail "%APPDATA%\\Tervik\\high.dat was not seeded from the default"
 [ -z "$(ls -A "$elsewhere")" ] || e2e_fail "the game wrote into the folder it was started from: $(ls -A "$elsewhere")"
-kill "$E2E_GAME_PID"
-e2e_wait_exit 30
+stop_game
 
 # A table that any score enters, so the name entry comes: the seeding must keep it.
 e2e_install_table_of 0
@@ -93,8 +103,7 @@ leftovers=$(find "$appdata" -mindepth 1 ! -name high.dat ! -name tervik.log)
 [ -z "$leftovers" ] || e2e_fail "left beside the table: $leftovers"
 e2e_wait_for "the high-score page" 30 e2e_high_score_page "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "$score Jörg"
 e2e_log "%APPDATA%\\Tervik\\high.dat: 20 CR LF lines, $score for J\\xf6rg on top"
-kill "$E2E_GAME_PID"
-e2e_wait_exit 30
+stop_game
 
 # Windows logging off while a name is typed: as with the close button, the name typed so far is
 # saved and the game ends. Wine's end of session sends the same messages Windows does.

@@ -1,7 +1,8 @@
-// The score folder on Windows: %APPDATA%\Tervik, seeded from the table installed beside the
-// program.
-#include <SDL.h>
+// The score folder on Windows: %APPDATA%\Tervik (the roaming application data, where SDL's
+// preference path also lies), seeded from the table installed beside the program.
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <filesystem>
 #include <system_error>
@@ -11,32 +12,34 @@
 
 namespace tervik {
 
-namespace {
-
-// SDL's paths are UTF-8 and end in a backslash.
-std::string take_sdl_path(char* path) {
-    std::string out = path ? path : "";
-    SDL_free(path);
-    while (!out.empty() && (out.back() == '\\' || out.back() == '/')) out.pop_back();
-    return out;
-}
-
-}  // namespace
-
 std::optional<std::string> find_score_folder(std::string& error) {
-    // No organisation: the folder is %APPDATA%\Tervik, not %APPDATA%\<maker>\Tervik.
-    std::string folder = take_sdl_path(SDL_GetPrefPath("", "Tervik"));
+    PWSTR roaming = nullptr;
+    const HRESULT found =
+        ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &roaming);
+    std::wstring folder = SUCCEEDED(found) && roaming ? std::wstring(roaming) : std::wstring();
+    ::CoTaskMemFree(roaming);
     if (folder.empty()) {
-        error =
-            std::string("there is no folder for the high scores (%APPDATA%): ") + SDL_GetError();
+        error = "there is no folder for the high scores: Windows names no application data folder";
         return std::nullopt;
     }
-    return folder;
+    return utf8_path(folder + L"\\Tervik");
 }
 
 std::string bundled_default_table() {
-    const std::string program_folder = take_sdl_path(SDL_GetBasePath());
-    return program_folder.empty() ? std::string() : program_folder + "\\high.dat";
+    std::wstring program(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            ::GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+        if (n == 0) return {};
+        if (n < program.size()) {
+            program.resize(n);
+            break;
+        }
+        program.resize(program.size() * 2);
+    }
+    const std::size_t slash = program.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return {};
+    return utf8_path(program.substr(0, slash) + L"\\high.dat");
 }
 
 bool make_writable_folder(const std::string& folder, std::string& error) {
