@@ -97,6 +97,8 @@ if [ -f "$dir/done" ]; then
 fi
 
 mkdir -p "$dir/src" "$dir/build" "$prefix"
+# Nothing a build writes by a relative path may land in the caller's folder (a clone).
+cd "$dir"
 printf '%s\n' "$versions" >"$dir/versions"
 say "building into $dir (logs in $dir/*.log)"
 run_started=$(date +%s)
@@ -139,8 +141,9 @@ build_libpng() {
         -DSKIP_INSTALL_EXECUTABLES=ON
 }
 build_libjpeg() {
+    # libjpeg-turbo takes a relative library folder as relative to the working folder.
     cmake_lib libjpeg "$dir/src/libjpeg-turbo" -DWITH_SIMD=OFF -DENABLE_SHARED=OFF \
-        -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+        -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 build_sdl2() {
     cmake_lib sdl2 "$dir/src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
