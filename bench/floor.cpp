@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/frame_clock.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/system/frame_clock.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int k_height = 600;
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    tervik::tighten_timer_slack();
+    tervik::prepare_frame_timer();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

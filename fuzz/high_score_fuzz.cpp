@@ -13,7 +13,7 @@
 #include "core/game_session.h"
 #include "core/shell/shell.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/file_store.h"
+#include "platform/system/file_store.h"
 
 namespace {
 

@@ -59,8 +59,10 @@ tervik_install_deps() {
     fi
     # env through sudo: sudo's default env_reset would drop the variable, and debconf would
     # then try to ask questions on a terminal that is busy with our output.
+    # Another apt (an update in the background, a second build) may hold dpkg's lock for a
+    # while: wait for it rather than fail.
     local -a apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
-                  -o Dpkg::Use-Pty=0 --no-install-recommends)
+                  -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=900 --no-install-recommends)
 
     # apt and dpkg write a page of progress per package: keep it in a log and show only what
     # matters, or the errors when something goes wrong.

@@ -1,7 +1,7 @@
 // The score file is read only as far as the table goes and never from anything but a regular
 // file; it is rewritten by replacing its start and keeping any longer tail, and a failed or
 // killed write must leave the old file or the new one, and no temporary file, behind.
-#include "platform/sdl/file_store.h"
+#include "platform/system/file_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

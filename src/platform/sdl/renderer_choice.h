@@ -5,21 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/system/gpu_probe.h"
 
 namespace tervik {
-
-// A machine whose GPU can render has a DRI render node. Without one, SDL's accelerated renderer
-// would be OpenGL on a software rasteriser: slower than SDL's own software renderer, and it loads
-// tens of megabytes of GL and compiler at start.
-inline bool has_render_node() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-}
 
 // Where a picture of `width` x `height` lands in an output of `out_w` x `out_h`: the largest
 // size that fits, centred, with black bars as SDL's logical size gives them.
@@ -36,7 +25,7 @@ inline Letterbox letterbox(int out_w, int out_h, int width, int height) {
 inline bool software_rendering_wanted() {
     const char* requested = std::getenv("SDL_RENDER_DRIVER");
     if (requested && *requested) return std::strcmp(requested, "software") == 0;
-    return !has_render_node();
+    return !gpu_available();
 }
 
 }  // namespace tervik

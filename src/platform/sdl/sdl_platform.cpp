@@ -1,10 +1,6 @@
 // The SDL2 window and renderer: opening and closing, frame pacing, pictures, clock, files, fatal.
 #include "platform/sdl/sdl_platform.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,14 +8,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/sdl/file_store.h"
 #include "platform/sdl/font.h"
-#include "platform/sdl/frame_clock.h"
-#include "platform/sdl/hangup.h"
 #include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
-#include "platform/sdl/x11_background.h"
+#include "platform/system/file_store.h"
+#include "platform/system/frame_clock.h"
+#include "platform/system/quit_signals.h"
+#include "platform/system/thread_priority.h"
+#include "platform/system/window_background.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -48,7 +45,9 @@ bool skip_unchanged_frames() {
     return !(all && std::strcmp(all, "1") == 0);
 }
 
-Uint8 colour_byte(std::int32_t value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+Uint8 colour_byte(std::int32_t value) {
+    return static_cast<Uint8>(std::clamp(value, 0, 255));
+}
 
 // The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
 // already form valid UTF-8.
@@ -82,13 +81,6 @@ std::string as_utf8(std::string_view text) {
     return out;
 }
 
-// The decoder works while the game thread opens the window and shows the title; on two cores
-// the three would otherwise share them evenly, and the title would wait for decoding it does
-// not need.
-void lower_this_threads_priority() {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-}
-
 std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture) {
     if (!picture) return std::nullopt;
     return crop_to_visible(*picture);
@@ -99,21 +91,23 @@ std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture)
 SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     start_ns_ = monotonic_ns();
     last_note_ns_ = start_ns_;
-    tighten_timer_slack();
+    prepare_frame_timer();
     open_display();
     // Not before: once a process has a second thread, glibc locks a file for every character
     // read from it, and SDL's video start has Xlib read the compose table a character at a time
     // (about 5 ms slower, out of 15-20). And SDL's hints, all given by now, are not guarded
     // against one thread setting them while another reads them.
     start_decoding();
-    treat_hangup_as_quit();
+    install_quit_signals();
     virtual_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");
     SDL_StartTextInput();
 }
 
-SdlPlatform::~SdlPlatform() { shut_down(); }
+SdlPlatform::~SdlPlatform() {
+    shut_down();
+}
 
 // TERVIK_TIMINGS=1 tells on stderr where the time to the title goes: milliseconds since start
 // and since the last note.
@@ -196,7 +190,7 @@ void SdlPlatform::open_display() {
     }
     if (!renderer_) {
         open_canvas();
-        x11_background_.attach(window_);
+        window_background_.attach(window_);
     }
     note_startup("renderer");
     SDL_ShowCursor(SDL_DISABLE);
@@ -259,7 +253,9 @@ void SdlPlatform::shut_down() {
     SDL_Quit();
 }
 
-void SdlPlatform::clear() { frame_.begin(); }
+void SdlPlatform::clear() {
+    frame_.begin();
+}
 
 void SdlPlatform::present() {
     if (frame_.must_present()) rasterise(frame_.building());
@@ -314,8 +310,8 @@ void SdlPlatform::show_canvas() {
         box_ = box;
         // The X server paints the window black itself; elsewhere our pixels are filled black.
         // Either way the window now shows a black canvas, and only what is not black follows.
-        if (x11_background_.attached()) {
-            x11_background_.clear();
+        if (window_background_.attached()) {
+            window_background_.clear();
         } else {
             SDL_FillRect(window, nullptr, SDL_MapRGBA(window->format, 0, 0, 0, 255));
         }
@@ -330,7 +326,7 @@ void SdlPlatform::show_canvas() {
     for (PixelRect& part : parts) part = scaler_.affected(part);
     copy_to_window(window, parts);
     // Filled by us, the bars must be sent too.
-    if (whole && !x11_background_.attached()) {
+    if (whole && !window_background_.attached()) {
         SDL_UpdateWindowSurface(window_);
     } else {
         send_to_window(parts);
@@ -377,13 +373,21 @@ void SdlPlatform::repaint_shown_frame() {
     frame_.repainted();
 }
 
-void SdlPlatform::wait_for_next_frame() { wait_for_frame_boundary(next_deadline_ns_); }
+void SdlPlatform::wait_for_next_frame() {
+    wait_for_frame_boundary(next_deadline_ns_);
+}
 
-void SdlPlatform::set_rotation(std::int32_t degrees) { rotation_ = degrees; }
+void SdlPlatform::set_rotation(std::int32_t degrees) {
+    rotation_ = degrees;
+}
 
-void SdlPlatform::set_colour(Colour c) { colour_ = c; }
+void SdlPlatform::set_colour(Colour c) {
+    colour_ = c;
+}
 
-Colour SdlPlatform::colour() const { return colour_; }
+Colour SdlPlatform::colour() const {
+    return colour_;
+}
 
 SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba,
                                        bool opaque) {
@@ -415,6 +419,9 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
 // come first). Whatever is needed before that thread got to it is decoded where it is needed.
 void SdlPlatform::start_decoding() {
     decoder_ = std::thread([this] {
+        // The decoder works while the game thread opens the window and shows the title; on two
+        // cores the three would otherwise share them evenly, and the title would wait for
+        // decoding it does not need.
         lower_this_threads_priority();
         // The mixer library first: the game's first sound waits for it.
         std::string mixer_error;

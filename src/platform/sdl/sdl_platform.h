@@ -18,13 +18,13 @@
 #include "core/platform.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
-#include "platform/sdl/mixer_library.h"
 #include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screen_update.h"
 #include "platform/sdl/virtual_pad.h"
-#include "platform/sdl/x11_background.h"
+#include "platform/system/mixer_library.h"
+#include "platform/system/window_background.h"
 
 namespace tervik {
 
@@ -162,7 +162,7 @@ private:
     bool window_stale_ = true;
     // The scaled frame before conversion, for a window whose pixels differ from the canvas's.
     std::vector<std::uint32_t> scratch_;
-    X11Background x11_background_;
+    WindowBackground window_background_;
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
     bool full_screen_ = true;
     // The window starts as a borderless one covering the desktop; the window manager is asked

@@ -1,10 +1,6 @@
 // Test-only virtual pad fed through a FIFO; see virtual_pad.h.
 #include "platform/sdl/virtual_pad.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,27 +15,16 @@ VirtualPad::~VirtualPad() {
 void VirtualPad::open_from_environment() {
     const char* path = std::getenv("TERVIK_TEST_VIRTUAL_PAD");
     if (!path || !*path) return;
-    // Checked before opening, so nothing else (a device, a terminal) is ever opened, and
-    // again after, in case the path changed in between.
-    struct stat info {};
-    if (stat(path, &info) != 0 || !S_ISFIFO(info.st_mode)) {
-        std::fprintf(stderr, "tervik: TERVIK_TEST_VIRTUAL_PAD is not a FIFO; ignored\n");
+    if (!fifo_.open(path)) {
+        std::fprintf(stderr, "tervik: TERVIK_TEST_VIRTUAL_PAD names no FIFO that opens; ignored\n");
         return;
     }
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
     plug();
 }
 
 void VirtualPad::close() {
     unplug();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fifo_.close();
 }
 
 void VirtualPad::plug() {
@@ -67,14 +52,8 @@ void VirtualPad::unplug() {
 }
 
 void VirtualPad::feed() {
-    if (fd_ < 0) return;
-    char buffer[256];
-    // A bounded helping per call: a writer that never stops must not keep the game from its frame.
-    for (int reads = 0; reads < 16; ++reads) {
-        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-        if (got <= 0) break;  // nothing more for now, or no writer yet
-        pending_.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!fifo_.is_open()) return;
+    fifo_.read_available(pending_);
     std::size_t start = 0;
     for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos;
          start = end + 1) {

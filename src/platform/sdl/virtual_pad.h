@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/test_fifo.h"
+
 namespace tervik {
 
 // TERVIK_TEST_VIRTUAL_PAD names a FIFO. Each line written to it is one of
@@ -25,7 +27,7 @@ public:
 
     // Needs the game controller subsystem; does nothing unless the variable is set.
     void open_from_environment();
-    bool active() const { return fd_ >= 0; }
+    bool active() const { return fifo_.is_open(); }
     // Applies the complete lines written so far; SDL turns them into events at its next pump.
     void feed();
     // One line, as the FIFO gives it.
@@ -44,7 +46,7 @@ private:
     };
     std::vector<Setting> timed_;
 
-    int fd_ = -1;
+    TestFifo fifo_;
     std::string pending_;
     SDL_Joystick* joystick_ = nullptr;
 };

@@ -1,7 +1,5 @@
 // Reading the score file without ever blocking, and rewriting it safely: temporary file, fsync,
 // rename, fsync of the folder; in place where the folder is not ours.
-#include "platform/sdl/file_store.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +13,7 @@
 #include <cstring>
 
 #include "core/line_io.h"
+#include "platform/system/file_store.h"
 
 namespace tervik {
 

@@ -1,8 +1,8 @@
 // SIGHUP as a quit request, by way of SDL's own SIGTERM handling.
-#include "platform/sdl/hangup.h"
-
 #include <cerrno>
 #include <csignal>
+
+#include "platform/system/quit_signals.h"
 
 namespace tervik {
 
@@ -22,7 +22,7 @@ bool handled_by(const struct sigaction& action, void (*handler)(int)) {
 
 }  // namespace
 
-void treat_hangup_as_quit() {
+void install_quit_signals() {
     struct sigaction terminate {};
     struct sigaction hangup {};
     if (::sigaction(SIGTERM, nullptr, &terminate) != 0 ||

@@ -1,6 +1,7 @@
-#include "platform/sdl/mixer_library.h"
-
+// SDL2_mixer on Linux: opened with dlopen once the window is up.
 #include <dlfcn.h>
+
+#include "platform/system/mixer_library.h"
 
 namespace tervik {
 

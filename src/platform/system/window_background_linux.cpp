@@ -1,11 +1,12 @@
-#include "platform/sdl/x11_background.h"
-
+// The window background on X11, through Xlib.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "platform/system/window_background.h"
+
 namespace tervik {
 
-bool X11Background::attach(SDL_Window* window) {
+bool WindowBackground::attach(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -19,7 +20,7 @@ bool X11Background::attach(SDL_Window* window) {
     return true;
 }
 
-void X11Background::clear() const {
+void WindowBackground::clear() const {
     if (!display_) return;
     auto* display = static_cast<Display*>(display_);
     XClearWindow(display, window_);
