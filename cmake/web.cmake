@@ -17,8 +17,9 @@ function(tervik_add_web_game)
   endif()
   set(p "${TERVIK_WEB_PREFIX}")
   set(site "${CMAKE_BINARY_DIR}/site")
+  file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   add_executable(tervik ${ARGN})
-  target_include_directories(tervik PRIVATE "${p}/include" "${p}/include/SDL2")
+  target_include_directories(tervik SYSTEM PRIVATE "${p}/include" "${p}/include/SDL2")
   # The order matters to the linker: the mixer needs SDL, libpng needs zlib, vorbisfile vorbis.
   target_link_libraries(tervik PRIVATE tervik_core tervik_resources
     "${p}/lib/libSDL2_mixer.a" "${p}/lib/libSDL2.a" "${p}/lib/libpng16.a" "${p}/lib/libz.a"
@@ -31,8 +32,8 @@ function(tervik_add_web_game)
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web -sINITIAL_MEMORY=67108864
     -lGL -lidbfs.js -sFORCE_FILESYSTEM=1
-    # SDL built from source asks for these when sound opens.
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+    # SDL built from source asks for these when sound opens (in a file: make eats the $).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
     "--embed-file" "${CMAKE_SOURCE_DIR}/data/high.dat@/defaults/high.dat")
   set_target_properties(tervik PROPERTIES OUTPUT_NAME tervik SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/high.dat")

@@ -4,9 +4,11 @@
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system/score_folder.h"
 
 int main() {
     try {
+        tervik::enter_score_folder();
         tervik::SdlPlatform platform;
         tervik::GameSession session;
         tervik::start_up(session, platform);
