@@ -1,0 +1,77 @@
+// A small static server for the browser build: 127.0.0.1 only, gzip as any ordinary web server
+// would send it, and the wasm MIME type browsers need to compile while downloading.
+//   node tools/web-serve.mjs SITE_DIR [PORT]   (prints the address to open)
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize, sep } from "node:path";
+import { gzipSync } from "node:zlib";
+import { pathToFileURL } from "node:url";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".ico": "image/x-icon",
+  ".json": "application/json",
+};
+
+// Resolves with { url, close, bytesSent } once listening. bytesSent counts bodies as sent.
+export function serve(dir, port = 0) {
+  const gzipped = new Map();
+  const stats = { bytesSent: 0 };
+  const server = createServer(async (req, res) => {
+    let path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (path.endsWith("/")) path += "index.html";
+    const file = normalize(join(dir, path));
+    if (!file.startsWith(normalize(dir) + sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+      return;
+    }
+    const headers = {
+      "Content-Type": types[extname(file)] ?? "application/octet-stream",
+      "Cache-Control": "no-cache",
+    };
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "")) {
+      if (!gzipped.has(file)) gzipped.set(file, gzipSync(body, { level: 9 }));
+      body = gzipped.get(file);
+      headers["Content-Encoding"] = "gzip";
+      headers["Vary"] = "Accept-Encoding";
+    }
+    headers["Content-Length"] = body.length;
+    res.writeHead(200, headers);
+    stats.bytesSent += body.length;
+    res.end(req.method === "HEAD" ? undefined : body);
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => {
+      const { port: p } = server.address();
+      resolve({
+        url: `http://127.0.0.1:${p}/`,
+        stats,
+        close: () => new Promise((r) => server.close(r)),
+      });
+    });
+  });
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const [dir, port] = process.argv.slice(2);
+  if (!dir) {
+    console.error("usage: node web-serve.mjs SITE_DIR [PORT]");
+    process.exit(2);
+  }
+  const s = await serve(dir, Number(port ?? 8080));
+  console.log(`Tervik im Browser: ${s.url}  (Strg+C beendet den Server)`);
+}
