@@ -54,7 +54,11 @@ export function serve(dir, port = 0) {
     res.end(req.method === "HEAD" ? undefined : body);
   });
   return new Promise((resolve, reject) => {
-    server.once("error", reject);
+    // A port someone else holds: any free one serves as well.
+    server.once("error", (e) => {
+      if (e.code !== "EADDRINUSE" || port === 0) return reject(e);
+      server.listen(0, "127.0.0.1");
+    });
     server.listen(port, "127.0.0.1", () => {
       const { port: p } = server.address();
       resolve({
