@@ -31,7 +31,7 @@
     canvas.style.height = ch + "px";
     // The hint only where it fits on its line beside the button, never cut or wrapped.
     hint.hidden = false;
-    hint.hidden = touchScreen || hint.scrollWidth > hint.clientWidth + 1;
+    hint.hidden = hint.scrollWidth > hint.clientWidth + 1;
   }
   fit();
   // Capture on window: this runs before SDL's own resize listener, which then reads our size.
@@ -104,6 +104,35 @@
     button.addEventListener("lostpointercapture", release);
     button.addEventListener("contextmenu", (e) => e.preventDefault());
   }
+
+  // A click or tap on the picture is a key press the game reads as "any key" (the title waits
+  // for one) and ignores everywhere else: a phone has no other way past the title. It is also
+  // the gesture the browser wants before the game's sound may start.
+  keyCodes.Pause = 19;
+  canvas.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    sendKey("keydown", "Pause");
+    setTimeout(() => sendKey("keyup", "Pause"), 120);
+  });
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // Until the first key or click the bar says how to start; the keys' hint follows.
+  const keysHint = hint.textContent;
+  hint.textContent = touchScreen ? "Zum Start tippen" : "Zum Start klicken oder eine Taste drücken";
+  hint.hidden = false;
+  const started = () => {
+    // Touch screens have their buttons instead.
+    hint.textContent = touchScreen ? "" : keysHint;
+    fit();
+    window.removeEventListener("keydown", started, true);
+    window.removeEventListener("pointerdown", started, true);
+  };
+  window.addEventListener("keydown", started, true);
+  window.addEventListener("pointerdown", started, true);
+
+  // A hidden tab pauses play as losing the focus does: the game hears it as focus loss.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) window.dispatchEvent(new FocusEvent("blur"));
+  });
 
   function showEnd() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});

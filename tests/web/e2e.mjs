@@ -63,7 +63,7 @@ async function step(page, pictures, what, seconds, check, key = null, before = n
     }
     if (Date.now() > deadline) fail(`not seen within ${seconds} s: ${what}`);
     if (key && before && taken - pressed >= 3000 && (await before(screen))) {
-      log(`${key} was not seen by the game; pressing it again`);
+      log(`${key.name || key} was not seen by the game; pressing it again`);
       await press(page, key);
       pressed = Date.now();
     }
@@ -71,8 +71,10 @@ async function step(page, pictures, what, seconds, check, key = null, before = n
   }
 }
 
-// A key held for a moment: a press shorter than a frame can fall between two frames.
+// A key held for a moment: a press shorter than a frame can fall between two frames. KEY may
+// also be a function that presses something else (a touch).
 async function press(page, key, text) {
+  if (typeof key === "function") return key();
   await page.keyboard.press(key, { delay: 120, ...(text ? { text } : {}) });
 }
 
@@ -243,30 +245,28 @@ async function touchRun(browser, url, pictures) {
   if (layout.canvas[0] !== layout.canvas[1] * 3)
     fail(`the canvas has ${layout.canvas[0]} pixels for ${layout.canvas[1]} CSS pixels at ratio 3`);
 
-  // A finger on a button holds its key until it is lifted.
-  const hold = async (key, ms = 150) => {
-    const b = await page.$eval(`#touch [data-key=${key}]`, (e) => {
-      const r = e.getBoundingClientRect();
-      return [r.left + r.width / 2, r.top + r.height / 2];
-    });
-    await page.touchscreen.touchStart(b[0], b[1]);
-    await new Promise((r) => setTimeout(r, ms));
-    await page.touchscreen.touchEnd();
-  };
-  await hold("Enter");
-  await step(page, pictures, "the main menu by touch", 30, (s) => s.menuWith(2));
-  await hold("Enter");
-  await step(page, pictures, "a new game by touch", 30,
-                           (s) => s.octagon() && s.ring(1) === "BGRYBGRY");
-  await hold("ArrowLeft");
-  const turned = ["GRYBGRYB", "YBGRYBGR"];
-  await step(page, pictures, "the octagon turned by touch", 15, (s) => turned.includes(s.ring(1)));
-  // The drop button held down drops stone after stone until the stacks overflow.
-  const b = await page.$eval("#touch [data-key=Space]", (e) => {
+  const centre = (selector) => page.$eval(selector, (e) => {
     const r = e.getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
   });
-  await page.touchscreen.touchStart(b[0], b[1]);
+  // A finger on a button holds its key until it is lifted.
+  const hold = async (key, ms = 150) => {
+    const [x, y] = await centre(`#touch [data-key=${key}]`);
+    await page.touchscreen.touchStart(x, y);
+    await new Promise((r) => setTimeout(r, ms));
+    await page.touchscreen.touchEnd();
+  };
+  // A tap on the title's picture is the "any key" that leaves it.
+  const tapTitle = async () => page.touchscreen.tap(...(await centre("#canvas")));
+  await step(page, pictures, "the main menu by a tap on the title", 30, (s) => s.menuWith(2),
+             tapTitle, (s) => s.title());
+  await step(page, pictures, "a new game by touch", 30, (s) => s.octagon() && s.ring(1) === "BGRYBGRY",
+             () => hold("Enter"), (s) => s.menuWith(2));
+  const turned = ["GRYBGRYB", "YBGRYBGR"];
+  await step(page, pictures, "the octagon turned by touch", 15, (s) => turned.includes(s.ring(1)),
+             () => hold("ArrowLeft"), (s) => s.ring(1) === "BGRYBGRY");
+  // The drop button held down drops stone after stone until the stacks overflow.
+  await page.touchscreen.touchStart(...(await centre("#touch [data-key=Space]")));
   await step(page, pictures, "game over by the drop button", 240, (s) => s.gameOver());
   await page.touchscreen.touchEnd();
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
