@@ -155,6 +155,8 @@ async function keyboardRun(browser, url, pictures) {
   const canvasSize = await page.$eval("#canvas", (c) => [c.width, c.height, c.clientWidth]);
   if (canvasSize[0] !== 800 || canvasSize[1] !== 600)
     fail(`the canvas is ${canvasSize} pixels at 800 CSS pixels, not 800 x 600`);
+  const audioBefore = await audioState(page);
+  if (audioBefore === "running") fail("the audio context runs before any gesture");
   // The first key on the title: the gesture the audio context waits for.
   await step(page, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
   const deadline = Date.now() + 10000;
@@ -162,7 +164,22 @@ async function keyboardRun(browser, url, pictures) {
     if (Date.now() > deadline) fail(`the audio context is ${await audioState(page)} after the first key`);
     await new Promise((r) => setTimeout(r, 100));
   }
-  log("the audio context runs");
+  // The title music was started before the gesture; it must be heard now, from its start.
+  const peak = await page.evaluate(async () => {
+    const sdl = globalThis.Module.SDL2;
+    const analyser = sdl.audioContext.createAnalyser();
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let most = 0;
+    for (let i = 0; i < 40 && most < 0.02; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) most = Math.max(most, Math.abs(v));
+    }
+    return most;
+  });
+  if (!(peak >= 0.02)) fail(`the music is silent after the first key (peak ${peak})`);
+  log(`the audio context runs, the music plays (peak ${peak.toFixed(3)})`);
   await step(page, pictures, "a new game with its start pattern", 30,
              (s) => s.octagon() && s.ring(1) === "BGRYBGRY", "Enter", (s) => s.menuWith(2));
   const scrolled = await page.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
