@@ -5,7 +5,8 @@
 //      audio context runs after the first key; the console stays free of errors;
 //   2. touch on a phone-sized screen: the buttons show, the canvas gets the screen's real
 //      pixels, and a game is started, turned and dropped to its end by the buttons alone;
-//   3. ENDE ends the game and the page shows its closing screen.
+//   3. ENDE ends the game and the page shows its closing screen;
+//   4. storage refused: the page says so and the game plays with the shipped table.
 // Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
 //   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
 import { createRequire } from "node:module";
@@ -14,7 +15,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../tools/web-serve.mjs";
-import { decodePng, Pictures, Screen } from "./screen.mjs";
+import { decodePng, evaluateWithoutGesture, Pictures, Screen } from "./screen.mjs";
 
 const require = createRequire(import.meta.url);
 const puppeteer = require("puppeteer-core");
@@ -35,8 +36,8 @@ function fail(text) {
 }
 
 async function shot(page, pictures) {
-  const box = await page.$eval("#canvas", (c) => {
-    const r = c.getBoundingClientRect();
+  const box = await evaluateWithoutGesture(page, () => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
     return { x: r.left, y: r.top, width: r.width, height: r.height };
   });
   const png = Buffer.from(await page.screenshot({ clip: box, encoding: "base64" }), "base64");
@@ -85,8 +86,7 @@ async function launch() {
     userDataDir: mkdtempSync(join(work, "profile-")),
     protocolTimeout: 120000,
     args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run",
-           "--autoplay-policy=user-gesture-required"],
+           "--disable-component-update", "--disable-sync", "--no-first-run"],
   });
 }
 
@@ -117,7 +117,7 @@ function storedTable(page) {
 // tests install one: then any score enters the table, and the seeding must leave it alone.
 async function storeZeroTable(page) {
   const table = Array.from(Buffer.from("0\r\n\r\n".repeat(10), "latin1"));
-  await page.evaluate((db, key, bytes) => new Promise((res, rej) => {
+  await evaluateWithoutGesture(page, (db, key, bytes) => new Promise((res, rej) => {
     const open = indexedDB.open(db, 21);
     open.onupgradeneeded = () => {
       open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
@@ -134,7 +134,8 @@ async function storeZeroTable(page) {
 }
 
 const audioState = (page) =>
-  page.evaluate(() => globalThis.Module?.SDL2?.audioContext?.state ?? "none");
+  evaluateWithoutGesture(page, () => globalThis.Module?.SDL2?.audioContext?.state ?? "none");
+const barHeight = (page) => evaluateWithoutGesture(page, () => document.getElementById("bar").offsetHeight);
 
 async function keyboardRun(browser, url, pictures) {
   const page = await browser.newPage();
@@ -149,10 +150,13 @@ async function keyboardRun(browser, url, pictures) {
   errors.length = 0;
 
   await page.goto(url, { waitUntil: "load" });
-  const bar = await page.$eval("#bar", (e) => e.offsetHeight);
+  const bar = await barHeight(page);
   await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
   await step(page, pictures, "the title", 60, (s) => s.title());
-  const canvasSize = await page.$eval("#canvas", (c) => [c.width, c.height, c.clientWidth]);
+  const canvasSize = await evaluateWithoutGesture(page, () => {
+    const c = document.getElementById("canvas");
+    return [c.width, c.height, c.clientWidth];
+  });
   if (canvasSize[0] !== 800 || canvasSize[1] !== 600)
     fail(`the canvas is ${canvasSize} pixels at 800 CSS pixels, not 800 x 600`);
   const audioBefore = await audioState(page);
@@ -290,6 +294,39 @@ async function touchRun(browser, url, pictures) {
   await context.close();
 }
 
+// A browser that refuses the site its storage (blocked site data): the page says so once, and
+// the game plays with the table it ships.
+async function refusedStorageRun(browser, url, pictures) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(globalThis, "indexedDB", {
+      get() {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      },
+    });
+  });
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url, { waitUntil: "load" });
+  const bar = await barHeight(page);
+  await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+  await step(page, pictures, "the title without storage", 60, (s) => s.title());
+  const notice = await page.$eval("#notice", (e) => (e.hidden ? "" : e.textContent));
+  if (!/Speicher/.test(notice)) fail(`no word about the refused storage: "${notice}"`);
+  await step(page, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  await step(page, pictures, "the high-score row", 15, (s) => s.menuWith(3), "ArrowDown", (s) => s.menuWith(2));
+  const shipped = ["500 Hans", "1000 Greta", "1500 Fritz", "2000 Lotte", "3000 Emil", "4000 Klara",
+                   "5000 Jonas", "6500 Frieda", "8000 Karl", "10000 Ida"];
+  await step(page, pictures, "the shipped table", 30, (s) => s.highScores(shipped), "Enter",
+             (s) => s.menuWith(3));
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  log("refused storage: said once, the shipped table is played");
+  await context.close();
+}
+
 const server = await serve(site);
 log(`site ${site} served at ${server.url}`);
 const browser = await launch();
@@ -297,6 +334,7 @@ const pictures = new Pictures(sourceDir);
 try {
   await keyboardRun(browser, server.url, pictures);
   await touchRun(browser, server.url, pictures);
+  await refusedStorageRun(browser, server.url, pictures);
   log("browser tests passed");
 } catch (e) {
   failed = true;

@@ -3,6 +3,23 @@
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 
+// page.evaluate counts as a user gesture, which would let sound start before the player's first
+// key: the tests look at the page through this instead. One DevTools session per page.
+const sessions = new WeakMap();
+export async function evaluateWithoutGesture(page, fn, ...args) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const { result, exceptionDetails } = await sessions.get(page).send("Runtime.evaluate", {
+    expression: `(${fn})(...${JSON.stringify(args)})`,
+    awaitPromise: true,
+    returnByValue: true,
+    userGesture: false,
+  });
+  if (exceptionDetails) {
+    throw new Error(`in the page: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+  }
+  return result.value;
+}
+
 // Decodes the PNGs Chromium's screenshots are: 8 bits, RGB or RGBA, not interlaced.
 export function decodePng(buf) {
   let pos = 8;
@@ -65,7 +82,7 @@ export class Pictures {
     if (this.cache.has(name)) return this.cache.get(name);
     const bytes = readFileSync(`${this.sourceDir}/dat/${name}`).toString("base64");
     const type = name.endsWith(".png") ? "image/png" : "image/jpeg";
-    const pic = await this.page.evaluate(async (b64, type) => {
+    const pic = await evaluateWithoutGesture(this.page, async (b64, type) => {
       const bin = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
       const bmp = await createImageBitmap(new Blob([bin], { type }), {
         colorSpaceConversion: "none", premultiplyAlpha: "none" });
