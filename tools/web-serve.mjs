@@ -2,7 +2,7 @@
 // would send it, and the wasm MIME type browsers need to compile while downloading.
 //   node tools/web-serve.mjs SITE_DIR [PORT]   (prints the address to open)
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readdir, readFile } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
 import { gzipSync } from "node:zlib";
 import { pathToFileURL } from "node:url";
@@ -19,15 +19,28 @@ const types = {
   ".json": "application/json",
 };
 
-// Resolves with { url, close, bytesSent } once listening. bytesSent counts bodies as sent.
-export function serve(dir, port = 0) {
-  const gzipped = new Map();
+// Every file of the site gzipped once, before the first request, as a server with
+// pre-compressed files (or a cache of them) would send it.
+async function gzipAll(dir) {
+  const out = new Map();
+  for (const entry of await readdir(dir, { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile()) continue;
+    const file = normalize(join(entry.parentPath ?? entry.path, entry.name));
+    out.set(file, gzipSync(await readFile(file), { level: 9 }));
+  }
+  return out;
+}
+
+// Resolves with { url, close, stats } once listening; stats.bytesSent counts bodies as sent.
+export async function serve(dir, port = 0) {
+  dir = normalize(dir);
+  const gzipped = await gzipAll(dir);
   const stats = { bytesSent: 0 };
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, "http://x").pathname);
     if (path.endsWith("/")) path += "index.html";
     const file = normalize(join(dir, path));
-    if (!file.startsWith(normalize(dir) + sep)) {
+    if (!file.startsWith(dir + sep)) {
       res.writeHead(403).end();
       return;
     }
@@ -42,8 +55,7 @@ export function serve(dir, port = 0) {
       "Content-Type": types[extname(file)] ?? "application/octet-stream",
       "Cache-Control": "no-cache",
     };
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "")) {
-      if (!gzipped.has(file)) gzipped.set(file, gzipSync(body, { level: 9 }));
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "") && gzipped.has(file)) {
       body = gzipped.get(file);
       headers["Content-Encoding"] = "gzip";
       headers["Vary"] = "Accept-Encoding";
