@@ -12,8 +12,13 @@ if [ "${1:-}" = "--web" ]; then
     exec node "$root/tools/web-serve.mjs" "$root/build-web/site" "${TERVIK_WEB_PORT:-8080}"
 fi
 
-# A missing or read-only data folder is found now, not after minutes of installing and building.
-"$launcher" --data-dir >/dev/null
+# The game keeps its high scores under HOME (or XDG_DATA_HOME): without either there is nowhere
+# to play, which is better said now than after minutes of installing and building. Whether the
+# folder can be written the game itself tells when it starts.
+if [ -z "${HOME:-}" ] && [ -z "${XDG_DATA_HOME:-}" ]; then
+    echo "tervik: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the high scores." >&2
+    exit 1
+fi
 
 source "$root/scripts/deps.sh"
 tervik_install_deps

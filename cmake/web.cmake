@@ -25,6 +25,7 @@ function(tervik_add_web_game)
     "${p}/lib/libSDL2_mixer.a" "${p}/lib/libSDL2.a" "${p}/lib/libpng16.a" "${p}/lib/libz.a"
     "${p}/lib/libjpeg.a" "${p}/lib/libvorbisfile.a" "${p}/lib/libvorbis.a" "${p}/lib/libogg.a")
   target_compile_options(tervik PRIVATE ${tervik_warnings})
+  target_compile_definitions(tervik PRIVATE TERVIK_VERSION="${PROJECT_VERSION}")
   target_link_options(tervik PRIVATE
     # The game's loop blocks as on the desktop; ASYNCIFY lets the page run at every frame wait.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536

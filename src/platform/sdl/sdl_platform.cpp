@@ -15,7 +15,7 @@
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
 #include "platform/system/quit_signals.h"
-#include "platform/system/score_folder.h"
+#include "platform/system/score_sync.h"
 #include "platform/system/thread_priority.h"
 #include "platform/system/window_background.h"
 #include "platform/system/window_placement.h"

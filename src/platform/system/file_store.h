@@ -35,6 +35,15 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
 // temporary name that no running save holds. Returns how many were removed.
 std::size_t remove_leftover_save_files(const std::string& path);
 
+// Whether anything at all is at `path`: a file, a folder, a device, or a symbolic link, even
+// one that leads nowhere.
+bool anything_at(const std::string& path);
+
+// Creates the file at `path` holding `bytes`, whole or not at all, and never replaces a file
+// that is there: a second start at the same moment, or a table the player already has, wins.
+// True when the file exists afterwards, made by this call or not.
+bool create_file_exclusively(const std::string& path, std::string_view bytes);
+
 // What the game does at start-up: tidies up after interrupted saves, then reads the file.
 std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines);
 

@@ -249,6 +249,31 @@ std::size_t remove_leftover_save_files(const std::string& path) {
     return removed;
 }
 
+bool anything_at(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool create_file_exclusively(const std::string& path, std::string_view bytes) {
+    if (anything_at(path)) return true;
+    const std::string folder = folder_of(path);
+    std::string temp;
+    const int fd = make_locked_temp(folder, temp);
+    if (fd < 0) return false;
+    const Fd closer(fd);
+    // mkstemp makes the file 0600; a score file is the player's to read and others' to see.
+    bool made = write_all(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    // A link, unlike a rename, never replaces what is there. File systems without hard links
+    // get the rename, after one more look.
+    if (made && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+        made = !anything_at(path) && ::rename(temp.c_str(), path.c_str()) == 0;
+    }
+    ::unlink(temp.c_str());
+    const Fd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_fd.ok()) static_cast<void>(::fsync(folder_fd.get()));
+    return made || anything_at(path);
+}
+
 std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines) {
     remove_leftover_save_files(path);
     return read_file_lines(path, max_lines);

@@ -1,13 +1,10 @@
-// The score folder in the browser: a folder kept in the browser's IndexedDB, read back from it
-// before the rules start, seeded with the table the game ships the first time, and written back
-// after every save. IndexedDB stores the changed file in one transaction, so a save that is
-// interrupted leaves the old table or the new one, as the rename does on a disk.
+// The score folder in the browser: a folder kept in the browser's IndexedDB and filled from it
+// before the rules start. Where the browser refuses the storage (blocked site data) it stays an
+// ordinary folder of the page's memory, seeded like any other: the game plays with the table it
+// ships, and the page says once that nothing will be kept.
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/system/score_folder.h"
 
@@ -16,14 +13,9 @@ namespace tervik {
 namespace {
 
 constexpr const char* k_folder = "/tervik";
-constexpr const char* k_table = "/tervik/high.dat";
-// Put into the program's own files by the link (--embed-file).
-constexpr const char* k_default_table = "/defaults/high.dat";
 
 // The JavaScript below is no C++ to format.
 // clang-format off
-// Either the folder is filled from the browser's storage, or the storage is refused (private
-// modes, blocked site data): then it stays an ordinary folder that lasts as long as the page.
 EM_ASYNC_JS(int, fill_from_storage, (), {
     try {
         FS.mkdir('/tervik');
@@ -36,52 +28,40 @@ EM_ASYNC_JS(int, fill_from_storage, (), {
     });
 });
 
-EM_ASYNC_JS(int, write_to_storage, (), {
-    return await new Promise(function(resolve) {
-        FS.syncfs(false, function(err) { resolve(err ? 0 : 1); });
-    });
+// score_sync_web.cpp reads the flag.
+EM_JS(void, remember_storage, (int works), {
+    Module['tervikStorageWorks'] = !!works;
+    if (!works && Module['tervikNotice']) {
+        Module['tervikNotice']('Dieser Browser erlaubt Tervik keinen Speicher: die Bestenliste ' +
+                               'gilt nur, bis die Seite geschlossen wird.');
+    }
 });
-
-EM_JS(void, tell_the_page, (const char* text), {
-    if (Module['tervikNotice']) Module['tervikNotice'](UTF8ToString(text));
-});
-
 // clang-format on
-
-bool storage_works = false;
-bool player_told = false;
-
-void tell_once() {
-    if (player_told) return;
-    player_told = true;
-    tell_the_page(
-        "Dieser Browser erlaubt Tervik keinen Speicher: die Bestenliste gilt nur, bis die Seite "
-        "geschlossen wird.");
-    std::fputs("Tervik: the browser's storage is unavailable; scores last only for this page\n",
-               stderr);
-}
 
 }  // namespace
 
-void enter_score_folder() {
-    storage_works = fill_from_storage() != 0;
-    if (!storage_works) tell_once();
-    if (access(k_table, F_OK) != 0) {
-        std::ifstream source(k_default_table, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << source.rdbuf();
-        std::ofstream(k_table, std::ios::binary) << bytes.str();
-        score_file_saved();
-    }
-    if (chdir(k_folder) != 0) std::perror("Tervik: cannot enter the score folder");
+std::optional<std::string> find_score_folder(std::string&) {
+    remember_storage(fill_from_storage());
+    return std::string(k_folder);
 }
 
-void score_file_saved() {
-    if (!storage_works) return;
-    if (write_to_storage() == 0) {
-        storage_works = false;
-        tell_once();
+// Put into the program's own files by the link (--embed-file).
+std::string bundled_default_table() {
+    return "/defaults/high.dat";
+}
+
+bool make_writable_folder(const std::string& folder, std::string& error) {
+    ::mkdir(folder.c_str(), 0755);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "cannot create the folder for the high scores: " + folder;
+        return false;
     }
+    return true;
+}
+
+bool enter_folder(const std::string& folder) {
+    return ::chdir(folder.c_str()) == 0;
 }
 
 }  // namespace tervik

@@ -1,0 +1,57 @@
+// The program's few options, read before anything else starts.
+#include "platform/command_line.h"
+
+namespace tervik {
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine line;
+    std::size_t next = 0;
+    if (args.size() >= 2 && args[0] == "--default-table") {
+        line.default_table = args[1];
+        next = 2;
+    }
+    if (next == args.size()) return line;
+    const std::string& option = args[next];
+    if (next + 1 == args.size()) {
+        if (option == "-h" || option == "--help") {
+            line.action = CommandLine::Action::help;
+            return line;
+        }
+        if (option == "-V" || option == "--version") {
+            line.action = CommandLine::Action::version;
+            return line;
+        }
+        if (option == "--data-dir") {
+            line.action = CommandLine::Action::data_dir;
+            return line;
+        }
+    }
+    line.action = CommandLine::Action::refused;
+    const bool is_option = !option.empty() && option[0] == '-';
+    line.complaint = (is_option ? "unknown option: " : "takes no arguments: ") + option;
+    if (is_option && next + 1 < args.size() && option.rfind("--", 0) == 0) {
+        // Two good options together are refused as a pair, not as an unknown one.
+        line.complaint = "takes one option at a time: " + option + " " + args[next + 1];
+    }
+    return line;
+}
+
+std::string usage_line() {
+    return "Usage: tervik [--help | --version | --data-dir]\n";
+}
+
+std::string help_text() {
+    return usage_line() +
+           "Tervik: turn the octagon so the stones land on the stacks they meet; three equal "
+           "stones\n"
+           "around a ring or along an arm vanish.\n"
+           "\n"
+           "  --help      show this help and exit\n"
+           "  --version   show the version and exit\n"
+           "  --data-dir  make the folder for the high scores if needed, print it and exit\n"
+           "\n"
+           "The high scores are kept in $XDG_DATA_HOME/tervik/high.dat (by default\n"
+           "~/.local/share/tervik/high.dat). See tervik(6).\n";
+}
+
+}  // namespace tervik

@@ -1,0 +1,27 @@
+// What the program is asked to do by its arguments, before any window opens.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tervik {
+
+struct CommandLine {
+    enum class Action { play, help, version, data_dir, refused };
+    Action action = Action::play;
+    // The default table a launcher names (--default-table PATH): the game then plays in the
+    // player's own score folder, seeded from it. Empty: wherever the system puts it.
+    std::string default_table;
+    // For `refused`: the message that says why.
+    std::string complaint;
+};
+
+// The arguments after the program's name: an optional `--default-table PATH` first (the
+// launcher's), then at most one of --help, --version, --data-dir.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The one-line usage, and the whole --help text.
+std::string usage_line();
+std::string help_text();
+
+}  // namespace tervik
