@@ -2,7 +2,8 @@
 // served from 127.0.0.1:
 //   1. keyboard: title, menu, a new game played to game over with Space held, a name with an
 //      umlaut, the table kept in the browser's storage across a reload and shown again; the
-//      audio context runs after the first key; the console stays free of errors;
+//      audio context runs and the music sounds after the first key; Alt+Enter and F11 toggle
+//      full screen; a hidden tab pauses play; the console stays free of errors;
 //   2. touch on a phone-sized screen: the buttons show, the canvas gets the screen's real
 //      pixels, and a game is started, turned and dropped to its end by the buttons alone;
 //   3. ENDE ends the game and the page shows its closing screen;
@@ -184,10 +185,39 @@ async function keyboardRun(browser, url, pictures) {
   });
   if (!(peak >= 0.02)) fail(`the music is silent after the first key (peak ${peak})`);
   log(`the audio context runs, the music plays (peak ${peak.toFixed(3)})`);
+  // Alt+Enter and F11 toggle the page's full screen, and the menu takes no Enter from them.
+  await page.keyboard.down("Alt");
+  await press(page, "Enter");
+  await page.keyboard.up("Alt");
+  const fullscreen = () => evaluateWithoutGesture(page, () => document.fullscreenElement !== null);
+  const waitFullscreen = async (want, what) => {
+    const until = Date.now() + 10000;
+    while ((await fullscreen()) !== want) {
+      if (Date.now() > until) fail(`${what} did not ${want ? "enter" : "leave"} full screen`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  await waitFullscreen(true, "Alt+Enter");
+  await press(page, "F11");
+  await waitFullscreen(false, "F11");
+  await step(page, pictures, "the menu unchanged after the full-screen keys", 15, (s) => s.menuWith(2));
+  log("Alt+Enter and F11 toggle the page's full screen");
   await step(page, pictures, "a new game with its start pattern", 30,
              (s) => s.octagon() && s.ring(1) === "BGRYBGRY", "Enter", (s) => s.menuWith(2));
   const scrolled = await page.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
   if (scrolled.some((v) => v !== 0)) fail(`the page scrolled: ${scrolled}`);
+
+  // Another tab in front hides the page: play pauses, as focus loss does on the desktop, and
+  // the pause menu waits with its continue row lit.
+  const other = await browser.newPage();
+  await other.goto("about:blank");
+  await new Promise((r) => setTimeout(r, 1500));
+  await other.close();
+  await page.bringToFront();
+  await step(page, pictures, "the pause menu after the tab was hidden", 30, (s) => s.menuWith(1, true));
+  await step(page, pictures, "play again after continuing", 30, (s) => s.octagon(), "Enter",
+             (s) => s.menuWith(1, true));
+
 
   await page.keyboard.down("Space");
   await step(page, pictures, "the game-over page", 240, (s) => s.gameOver());
