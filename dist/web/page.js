@@ -72,7 +72,7 @@
   // Touch buttons press and hold the game's keys for as long as a finger stays on them. The
   // events go where SDL listens for the real keyboard.
   const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32,
-                     Enter: 13, Escape: 27 };
+                     Enter: 13, Escape: 27, Pause: 19 };
   const keyNames = { Space: " " };
   function sendKey(type, code) {
     const e = new KeyboardEvent(type, { code, key: keyNames[code] ?? code, bubbles: true,
@@ -108,7 +108,6 @@
   // A click or tap on the picture is a key press the game reads as "any key" (the title waits
   // for one) and ignores everywhere else: a phone has no other way past the title. It is also
   // the gesture the browser wants before the game's sound may start.
-  keyCodes.Pause = 19;
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
     sendKey("keydown", "Pause");
