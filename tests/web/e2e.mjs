@@ -204,9 +204,6 @@ async function keyboardRun(browser, url, pictures) {
   log("Alt+Enter and F11 toggle the page's full screen");
   await step(page, pictures, "a new game with its start pattern", 30,
              (s) => s.octagon() && s.ring(1) === "BGRYBGRY", "Enter", (s) => s.menuWith(2));
-  const scrolled = await page.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
-  if (scrolled.some((v) => v !== 0)) fail(`the page scrolled: ${scrolled}`);
-
   // Another tab in front hides the page: play pauses, as focus loss does on the desktop, and
   // the pause menu waits with its continue row lit.
   const other = await browser.newPage();
@@ -256,6 +253,10 @@ async function keyboardRun(browser, url, pictures) {
   await step(page, pictures, "the high-score row", 15, (s) => s.menuWith(3), "ArrowDown", (s) => s.menuWith(2));
   await step(page, pictures, "the kept table after the reload", 30, (s) => s.highScores(entries),
              "Enter", (s) => s.menuWith(3));
+
+  // After a game of Space and a menu of arrows the page has not moved.
+  const scrolled = await page.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
+  if (scrolled.some((v) => v !== 0)) fail(`the page scrolled: ${scrolled}`);
 
   // ENDE: back to the menu, down to the last row, Enter; the page says goodbye.
   await step(page, pictures, "the main menu again", 15, (s) => s.menuWith(3), "Enter",
