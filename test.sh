@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, catalogue, install and end-to-end
 # tests on the release build, then the rules' tests and the soak run again under ASan and UBSan,
-# then the Windows build's tests, installer and game under Wine.
+# then the Windows build's tests, installer and game under Wine, then the browser build and its
+# tests in headless Chromium.
 # Every stage runs even when an earlier one failed; the summary at the end names what failed,
 # and the exit code is 0 only when everything passed.
 set -uo pipefail
@@ -38,7 +39,12 @@ stage "release build" release_build &&
     stage "release tests" ctest --test-dir build --output-on-failure -j"$jobs"
 stage "sanitizer build" asan_build &&
     stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs"
-stage "windows" tools/build-windows.sh --test
+# The Windows build: libraries from source packages (cached outside the clone), the tests under
+# Wine, the installer and the game end to end.
+stage "windows" "$root/tools/build-windows.sh" --test
+# The browser build: libraries from source packages (cached outside the clone), the rules' tests
+# under node, the page played in headless Chromium.
+stage "web build and tests" "$root/tools/build-web.sh" --test
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then

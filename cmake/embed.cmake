@@ -1,13 +1,16 @@
 # Turns every file of dat/ into one assembler file (.incbin) and a path index, so the game carries
 # its pictures, sounds and texts inside the executable. Sorted paths and no timestamps keep the
 # output identical from build to build.
-#   cmake -DSRC_DIR=... -DOUT_DIR=... [-DOBJECT_FORMAT=pe] -P embed.cmake
-# Windows' PE objects name their read-only section .rdata and know no GNU stack note.
+#   cmake -DSRC_DIR=... -DOUT_DIR=... [-DFORMAT=elf|pe|wasm] -P embed.cmake
+# Windows' PE objects name their read-only section .rdata and know no GNU stack note;
+# WebAssembly objects want every blob in a section of its own, and a size for every symbol.
 file(GLOB names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*")
 list(FILTER names EXCLUDE REGEX "\\.md$")
 list(SORT names)
 
-if(OBJECT_FORMAT STREQUAL "pe")
+if(FORMAT STREQUAL "wasm")
+  set(asm "")
+elseif(FORMAT STREQUAL "pe")
   set(asm "    .section .rdata,\"dr\"\n")
 else()
   set(asm "    .section .rodata\n")
@@ -16,13 +19,18 @@ set(index "// Generated from dat/ at build time.\n#include \"resources/resources
 set(table "")
 set(i 0)
 foreach(name IN LISTS names)
-  string(APPEND asm "    .global tervik_res_${i}\n    .balign 16\ntervik_res_${i}:\n    .incbin \"${SRC_DIR}/${name}\"\n    .global tervik_res_${i}_end\ntervik_res_${i}_end:\n    .byte 0\n")
+  if(FORMAT STREQUAL "wasm")
+    file(SIZE "${SRC_DIR}/${name}" size)
+    string(APPEND asm "    .section .rodata.tervik_res_${i},\"\",@\n    .global tervik_res_${i}\n    .p2align 4\ntervik_res_${i}:\n    .incbin \"${SRC_DIR}/${name}\"\n    .size tervik_res_${i}, ${size}\n    .global tervik_res_${i}_end\ntervik_res_${i}_end:\n    .byte 0\n    .size tervik_res_${i}_end, 1\n")
+  else()
+    string(APPEND asm "    .global tervik_res_${i}\n    .balign 16\ntervik_res_${i}:\n    .incbin \"${SRC_DIR}/${name}\"\n    .global tervik_res_${i}_end\ntervik_res_${i}_end:\n    .byte 0\n")
+  endif()
   string(APPEND index "extern const char tervik_res_${i}[];\nextern const char tervik_res_${i}_end[];\n")
   string(APPEND table "    {\"${name}\", tervik_res_${i}, tervik_res_${i}_end},\n")
   math(EXPR i "${i} + 1")
 endforeach()
 # %progbits, not @progbits: the ARM assembler reads @ as the start of a comment.
-if(NOT OBJECT_FORMAT STREQUAL "pe")
+if(NOT FORMAT STREQUAL "wasm" AND NOT FORMAT STREQUAL "pe")
   string(APPEND asm "    .section .note.GNU-stack,\"\",%progbits\n")
 endif()
 string(APPEND index "}\n\nnamespace tervik::resources {\nnamespace {\nstruct Entry {\n    const char* path;\n    const char* begin;\n    const char* end;\n};\nconst Entry k_entries[] = {\n${table}};\n}  // namespace\n\n")

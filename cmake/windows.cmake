@@ -14,11 +14,8 @@ configure_file(dist/windows/tervik.rc.in "${tervik_gen}/tervik.rc" @ONLY)
 set_source_files_properties("${tervik_gen}/tervik.rc" PROPERTIES
                             OBJECT_DEPENDS "${TERVIK_RC_ICON};${TERVIK_RC_MANIFEST}")
 
-file(GLOB tervik_sdl_sources CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
-tervik_seam_sources(tervik_sdl_seam_sources window_background quit_signals mixer_library)
 # WIN32: a window program, with no console opening beside the game.
-add_executable(tervik WIN32 src/main.cpp ${tervik_sdl_sources} ${tervik_sdl_seam_sources}
-                            "${tervik_gen}/tervik.rc")
+add_executable(tervik WIN32 src/main.cpp ${tervik_sdl_sources} "${tervik_gen}/tervik.rc")
 target_link_libraries(tervik PRIVATE tervik_core tervik_resources tervik_system SDL2::SDL2main
                       SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static PkgConfig::VORBISFILE
                       PNG::PNG JPEG::JPEG comctl32)

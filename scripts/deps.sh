@@ -6,6 +6,9 @@ tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev li
                       libpng-dev libjpeg-dev libogg-dev libvorbis-dev)
 tervik_test_packages=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils x11-xkb-utils
                       sox desktop-file-utils appstream dpkg-dev binutils-arm-linux-gnueabihf)
+# The browser build: its libraries are built from source packages (dpkg-source unpacks them),
+# its tests run under node and in headless Chromium.
+tervik_web_packages=(cmake make emscripten dpkg-dev googletest chromium)
 
 # Prints the packages of the arguments that are not installed.
 tervik_missing_packages() {
@@ -22,6 +25,11 @@ tervik_install_deps() {
     if [ "${1:-}" = "test" ]; then
         purpose="to build the game and run its tests"
         pkgs+=("${tervik_test_packages[@]}")
+    elif [ "${1:-}" = "web" ]; then
+        purpose="to build the game for the browser and test it there"
+        pkgs=("${tervik_web_packages[@]}")
+        # Any node with npm serves (the machine may carry one from outside Debian).
+        command -v npm >/dev/null 2>&1 || pkgs+=(npm)
     fi
     tervik_install_packages "$purpose" "${pkgs[@]}"
 }

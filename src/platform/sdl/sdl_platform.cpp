@@ -15,9 +15,12 @@
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
 #include "platform/system/quit_signals.h"
-#include "platform/system/warning_log.h"
+#include "platform/system/score_sync.h"
 #include "platform/system/thread_priority.h"
+#include "platform/system/warning_log.h"
 #include "platform/system/window_background.h"
+#include "platform/system/window_placement.h"
+#include "platform/system/worker_threads.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -145,15 +148,10 @@ void SdlPlatform::open_display() {
         std::exit(1);
     }
 
-    // Asking for full screen at creation makes SDL wait up to 100 ms for a window manager to
-    // confirm it, and with none (a bare X server) the whole wait is spent before the first
-    // picture. A borderless window over the whole desktop looks the same and costs nothing;
-    // full screen proper, which covers a desktop's panels, follows once the title is up.
-    SDL_Rect desktop{0, 0, k_screen_width, k_screen_height};
-    if (SDL_GetDisplayBounds(0, &desktop) != 0) {
-        desktop = SDL_Rect{0, 0, k_screen_width, k_screen_height};
-    }
-    Uint32 flags = SDL_WINDOW_BORDERLESS;
+    const WindowPlacement placement = initial_window_placement(k_screen_width, k_screen_height);
+    const SDL_Rect& area = placement.area;
+    full_screen_ = placement.full_screen;
+    Uint32 flags = placement.flags;
     bool software = software_rendering_wanted();
     if (software) {
         // Otherwise SDL would upload the window's pixels through OpenGL, loading it after all.
@@ -167,13 +165,13 @@ void SdlPlatform::open_display() {
             flags |= SDL_WINDOW_OPENGL;
         }
     }
-    window_ = SDL_CreateWindow("Tervik", desktop.x, desktop.y, desktop.w, desktop.h, flags);
+    window_ = SDL_CreateWindow("Tervik", area.x, area.y, area.w, area.h, flags);
     if (!window_ && (flags & SDL_WINDOW_OPENGL)) {
         // OpenGL would not load (no libGL, a broken driver): SDL's own renderer needs none.
         std::fprintf(stderr, "tervik: no OpenGL (%s); drawing in software\n", SDL_GetError());
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         software = true;
-        window_ = SDL_CreateWindow("Tervik", desktop.x, desktop.y, desktop.w, desktop.h,
+        window_ = SDL_CreateWindow("Tervik", area.x, area.y, area.w, area.h,
                                    flags & ~Uint32{SDL_WINDOW_OPENGL});
     }
     if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
@@ -419,15 +417,18 @@ void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, con
 // thread, which works through them in load order at a low priority (the window and the title
 // come first). Whatever is needed before that thread got to it is decoded where it is needed.
 void SdlPlatform::start_decoding() {
+    if (!worker_threads_available()) {
+        // Without threads everything is decoded where it is first needed.
+        open_mixer_library();
+        return;
+    }
     decoder_ = std::thread([this] {
         // The decoder works while the game thread opens the window and shows the title; on two
         // cores the three would otherwise share them evenly, and the title would wait for
         // decoding it does not need.
         lower_this_threads_priority();
         // The mixer library first: the game's first sound waits for it.
-        std::string mixer_error;
-        mixer_.open(mixer_error);
-        mixer_promise_.set_value(mixer_error);
+        open_mixer_library();
         for (std::size_t i = 0; i < prefetched_.size(); ++i) {
             if (prefetched_[i].claim()) {
                 prefetched_[i].promise.set_value(decode_cropped(static_cast<Picture>(i)));
@@ -435,6 +436,12 @@ void SdlPlatform::start_decoding() {
         }
         decode_sounds_ahead();
     });
+}
+
+void SdlPlatform::open_mixer_library() {
+    std::string mixer_error;
+    mixer_.open(mixer_error);
+    mixer_promise_.set_value(mixer_error);
 }
 
 void SdlPlatform::stop_decoding() {
@@ -523,7 +530,9 @@ std::optional<std::string> SdlPlatform::read_file(const std::string& path, std::
 }
 
 bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {
-    return overwrite_file_start_safely(path, bytes);
+    if (!overwrite_file_start_safely(path, bytes)) return false;
+    score_file_saved();
+    return true;
 }
 
 void SdlPlatform::warn(std::string_view message) {

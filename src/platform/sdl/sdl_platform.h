@@ -103,6 +103,7 @@ private:
     void open_display();
     void open_canvas();
     void start_decoding();
+    void open_mixer_library();
     void stop_decoding();
     static std::optional<CroppedPicture> decode_cropped(Picture p);
     void take_decoded(Picture p, PictureSlot& slot);

@@ -26,6 +26,9 @@ inline void wait_for_frame_boundary(std::int64_t& next_deadline) {
     const std::int64_t now = monotonic_ns();
     if (next_deadline == 0 || now - next_deadline > k_frame_ns) {
         next_deadline = now + k_frame_ns;
+        // A late pass sleeps too, for no time: in the browser that sleep is the only moment the
+        // page can show the frame and take keys.
+        sleep_until_ns(now);
         return;
     }
     sleep_until_ns(next_deadline);

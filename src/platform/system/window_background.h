@@ -21,7 +21,7 @@ public:
 
 private:
     void* display_ = nullptr;
-    unsigned long window_ = 0;
+    [[maybe_unused]] unsigned long window_ = 0;  // only the X11 source uses it
 };
 
 }  // namespace tervik

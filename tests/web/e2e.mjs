@@ -1,0 +1,384 @@
+// The browser build end to end, in Debian's headless Chromium driven by puppeteer-core, the site
+// served from 127.0.0.1:
+//   1. keyboard: title, menu, a new game played to game over with Space held, a name with an
+//      umlaut, the table kept in the browser's storage across a reload and shown again; the
+//      audio context runs and the music sounds after the first key; Alt+Enter and F11 toggle
+//      full screen; a hidden tab pauses play; the console stays free of errors;
+//   2. touch on a phone-sized screen: the buttons show, the canvas gets the screen's real
+//      pixels, and a game is started, turned and dropped to its end by the buttons alone;
+//   3. ENDE ends the game and the page shows its closing screen;
+//   4. storage refused: the page says so and the game plays with the shipped table.
+// Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
+//   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
+import { createRequire } from "node:module";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve } from "../../tools/web-serve.mjs";
+import { decodePng, evaluateWithoutGesture, Pictures, Screen } from "./screen.mjs";
+
+const require = createRequire(import.meta.url);
+const puppeteer = require("puppeteer-core");
+const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const site = resolve(process.argv[2] ?? join(sourceDir, "build-web/site"));
+const scoreDb = "/tervik";
+const scoreKey = "/tervik/high.dat";
+const started = Date.now();
+
+const log = (text) => console.log(`[web ${((Date.now() - started) / 1000).toFixed(1)}s] ${text}`);
+const work = mkdtempSync(join(tmpdir(), "tervik-web-"));
+let failed = false;
+let lastShot = null;
+
+class Failure extends Error {}
+function fail(text) {
+  throw new Failure(text);
+}
+
+async function shot(page, pictures) {
+  const box = await evaluateWithoutGesture(page, () => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+  const png = Buffer.from(await page.screenshot({ clip: box, encoding: "base64" }), "base64");
+  lastShot = png;
+  return new Screen(decodePng(png), pictures);
+}
+
+// Polls the screen until CHECK holds, or fails after SECONDS. With KEY, presses it first, and
+// again when BEFORE (the screen it should leave) still shows 3 s later: a key pressed in the
+// moment before the game listens is lost, as on the desktop.
+async function step(page, pictures, what, seconds, check, key = null, before = null) {
+  const deadline = Date.now() + seconds * 1000;
+  let pressed = 0;
+  if (key) {
+    await press(page, key);
+    pressed = Date.now();
+  }
+  for (;;) {
+    const taken = Date.now();
+    const screen = await shot(page, pictures);
+    if (await check(screen)) {
+      log(`seen: ${what}`);
+      return screen;
+    }
+    if (Date.now() > deadline) fail(`not seen within ${seconds} s: ${what}`);
+    if (key && before && taken - pressed >= 3000 && (await before(screen))) {
+      log(`${key.name || key} was not seen by the game; pressing it again`);
+      await press(page, key);
+      pressed = Date.now();
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// A key held for a moment: a press shorter than a frame can fall between two frames. KEY may
+// also be a function that presses something else (a touch).
+async function press(page, key, text) {
+  if (typeof key === "function") return key();
+  await page.keyboard.press(key, { delay: 120, ...(text ? { text } : {}) });
+}
+
+async function launch() {
+  return puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    userDataDir: mkdtempSync(join(work, "profile-")),
+    protocolTimeout: 120000,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run"],
+  });
+}
+
+function watchConsole(page, errors) {
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(`console: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
+  page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+}
+
+// The score table as the browser keeps it, or null.
+function storedTable(page) {
+  return page.evaluate((db, key) => new Promise((res) => {
+    const open = indexedDB.open(db);
+    open.onerror = () => res(null);
+    open.onsuccess = () => {
+      const d = open.result;
+      if (!d.objectStoreNames.contains("FILE_DATA")) return res(null);
+      const get = d.transaction("FILE_DATA").objectStore("FILE_DATA").get(key);
+      get.onsuccess = () => res(get.result ? Array.from(get.result.contents) : null);
+      get.onerror = () => res(null);
+    };
+  }), scoreDb, scoreKey);
+}
+
+// A table of ten zeros in the browser's storage before the game first starts, as the desktop
+// tests install one: then any score enters the table, and the seeding must leave it alone.
+async function storeZeroTable(page) {
+  const table = Array.from(Buffer.from("0\r\n\r\n".repeat(10), "latin1"));
+  await evaluateWithoutGesture(page, (db, key, bytes) => new Promise((res, rej) => {
+    const open = indexedDB.open(db, 21);
+    open.onupgradeneeded = () => {
+      open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+    };
+    open.onerror = () => rej(new Error("indexedDB refused"));
+    open.onsuccess = () => {
+      const t = open.result.transaction("FILE_DATA", "readwrite");
+      t.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666,
+                                       contents: Uint8Array.from(bytes) }, key);
+      t.oncomplete = () => { open.result.close(); res(); };
+      t.onerror = () => rej(t.error);
+    };
+  }), scoreDb, scoreKey, table);
+}
+
+const audioState = (page) =>
+  evaluateWithoutGesture(page, () => globalThis.Module?.SDL2?.audioContext?.state ?? "none");
+const barHeight = (page) => evaluateWithoutGesture(page, () => document.getElementById("bar").offsetHeight);
+
+async function keyboardRun(browser, url, pictures) {
+  const page = await browser.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  // The page's bar below the canvas keeps its height: the canvas then gets exactly 800 x 600.
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  // Any page of the site's origin reaches its storage; this one need not exist.
+  await page.goto(url + "storage-setup", { waitUntil: "load" });
+  await storeZeroTable(page);
+  errors.length = 0;
+
+  await page.goto(url, { waitUntil: "load" });
+  const bar = await barHeight(page);
+  await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+  await step(page, pictures, "the title", 60, (s) => s.title());
+  const canvasSize = await evaluateWithoutGesture(page, () => {
+    const c = document.getElementById("canvas");
+    return [c.width, c.height, c.clientWidth];
+  });
+  if (canvasSize[0] !== 800 || canvasSize[1] !== 600)
+    fail(`the canvas is ${canvasSize} pixels at 800 CSS pixels, not 800 x 600`);
+  const audioBefore = await audioState(page);
+  if (audioBefore === "running") fail("the audio context runs before any gesture");
+  // The first key on the title: the gesture the audio context waits for.
+  await step(page, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  const deadline = Date.now() + 10000;
+  while ((await audioState(page)) !== "running") {
+    if (Date.now() > deadline) fail(`the audio context is ${await audioState(page)} after the first key`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  // The title music was started before the gesture; it must be heard now, from its start.
+  const peak = await page.evaluate(async () => {
+    const sdl = globalThis.Module.SDL2;
+    const analyser = sdl.audioContext.createAnalyser();
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let most = 0;
+    for (let i = 0; i < 40 && most < 0.02; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) most = Math.max(most, Math.abs(v));
+    }
+    return most;
+  });
+  if (!(peak >= 0.02)) fail(`the music is silent after the first key (peak ${peak})`);
+  log(`the audio context runs, the music plays (peak ${peak.toFixed(3)})`);
+  // Alt+Enter and F11 toggle the page's full screen, and the menu takes no Enter from them.
+  await page.keyboard.down("Alt");
+  await press(page, "Enter");
+  await page.keyboard.up("Alt");
+  const fullscreen = () => evaluateWithoutGesture(page, () => document.fullscreenElement !== null);
+  const waitFullscreen = async (want, what) => {
+    const until = Date.now() + 10000;
+    while ((await fullscreen()) !== want) {
+      if (Date.now() > until) fail(`${what} did not ${want ? "enter" : "leave"} full screen`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  await waitFullscreen(true, "Alt+Enter");
+  await press(page, "F11");
+  await waitFullscreen(false, "F11");
+  await step(page, pictures, "the menu unchanged after the full-screen keys", 15, (s) => s.menuWith(2));
+  log("Alt+Enter and F11 toggle the page's full screen");
+  await step(page, pictures, "a new game with its start pattern", 30,
+             (s) => s.octagon() && s.ring(1) === "BGRYBGRY", "Enter", (s) => s.menuWith(2));
+  // Another tab in front hides the page: play pauses, as focus loss does on the desktop, and
+  // the pause menu waits with its continue row lit.
+  const other = await browser.newPage();
+  await other.goto("about:blank");
+  await new Promise((r) => setTimeout(r, 1500));
+  await other.close();
+  await page.bringToFront();
+  await step(page, pictures, "the pause menu after the tab was hidden", 30, (s) => s.menuWith(1, true));
+  await step(page, pictures, "play again after continuing", 30, (s) => s.octagon(), "Enter",
+             (s) => s.menuWith(1, true));
+
+
+  await page.keyboard.down("Space");
+  await step(page, pictures, "the game-over page", 240, (s) => s.gameOver());
+  await page.keyboard.up("Space");
+
+  const prompt = "Ein neuer Highscore!!! Bitte Name eingeben:";
+  await step(page, pictures, "the name entry", 30,
+             async (s) => (await s.textAt(300, 250, prompt)) && (await s.textAt(300, 300, "")),
+             "Enter", (s) => s.gameOver());
+  for (const [key, text] of [["KeyJ", "J"], ["KeyO", "ö"], ["KeyR", "r"], ["KeyG", "g"]])
+    await press(page, key, text);
+  await step(page, pictures, "the typed name", 15, (s) => s.textAt(300, 300, "Jörg"));
+
+  await press(page, "Enter");
+  let table = null;
+  const saved = Date.now() + 15000;
+  for (;;) {
+    table = await storedTable(page);
+    if (table && table.length !== 50) break;
+    if (Date.now() > saved) fail("the new table did not reach the browser's storage");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  const lines = Buffer.from(table).toString("latin1").split("\r\n");
+  if (lines.length !== 21 || lines[20] !== "") fail(`the stored table is not 20 CR LF lines: ${lines}`);
+  const score = lines[18];
+  if (!/^[1-9][0-9]*$/.test(score) || lines[19] !== "J\xf6rg")
+    fail(`the stored table does not end with a score for J\\xf6rg: ${JSON.stringify(lines.slice(16))}`);
+  log(`stored: ${score} for Jörg on top of nine zeros`);
+  const entries = [...Array(9).fill("0 "), `${score} Jörg`];
+  await step(page, pictures, "the high-score page with the new entry", 30, (s) => s.highScores(entries));
+
+  // A new page load: the table must come back from the browser's storage.
+  await page.reload({ waitUntil: "load" });
+  await step(page, pictures, "the title after the reload", 60, (s) => s.title());
+  await step(page, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  await step(page, pictures, "the high-score row", 15, (s) => s.menuWith(3), "ArrowDown", (s) => s.menuWith(2));
+  await step(page, pictures, "the kept table after the reload", 30, (s) => s.highScores(entries),
+             "Enter", (s) => s.menuWith(3));
+
+  // After a game of Space and a menu of arrows the page has not moved.
+  const scrolled = await page.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
+  if (scrolled.some((v) => v !== 0)) fail(`the page scrolled: ${scrolled}`);
+
+  // ENDE: back to the menu, down to the last row, Enter; the page says goodbye.
+  await step(page, pictures, "the main menu again", 15, (s) => s.menuWith(3), "Enter",
+             (s) => s.highScores(entries));
+  for (let row = 4; row <= 7; row++)
+    await step(page, pictures, `menu row ${row}`, 15, (s) => s.menuWith(row), "ArrowDown",
+               (s) => s.menuWith(row - 1));
+  await press(page, "Enter");
+  await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
+  const closing = await page.$eval("#closed", (e) => e.innerText);
+  if (!/Noch einmal spielen/.test(closing)) fail(`the closing screen says: ${closing}`);
+  log("ENDE shows the closing screen");
+  await page.click("#again");
+  await step(page, pictures, "the title after playing again", 60, (s) => s.title());
+
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  log("no errors in the console");
+  await page.close();
+}
+
+async function touchRun(browser, url, pictures) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(url, { waitUntil: "load" });
+  await step(page, pictures, "the title on a phone", 60, (s) => s.title());
+  const layout = await page.evaluate(() => ({
+    touch: !document.getElementById("touch").hidden,
+    buttons: [...document.querySelectorAll("#touch button")].map((b) => b.dataset.key),
+    canvas: [document.getElementById("canvas").width, document.getElementById("canvas").clientWidth],
+  }));
+  if (!layout.touch) fail("no touch buttons on a touch screen");
+  const want = ["ArrowUp", "ArrowLeft", "ArrowRight", "ArrowDown", "Space", "Enter", "Escape"];
+  if (want.some((k) => !layout.buttons.includes(k))) fail(`touch buttons: ${layout.buttons}`);
+  if (layout.canvas[0] !== layout.canvas[1] * 3)
+    fail(`the canvas has ${layout.canvas[0]} pixels for ${layout.canvas[1]} CSS pixels at ratio 3`);
+
+  const centre = (selector) => page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  // A finger on a button holds its key until it is lifted.
+  const hold = async (key, ms = 150) => {
+    const [x, y] = await centre(`#touch [data-key=${key}]`);
+    await page.touchscreen.touchStart(x, y);
+    await new Promise((r) => setTimeout(r, ms));
+    await page.touchscreen.touchEnd();
+  };
+  // A tap on the title's picture is the "any key" that leaves it.
+  const tapTitle = async () => page.touchscreen.tap(...(await centre("#canvas")));
+  await step(page, pictures, "the main menu by a tap on the title", 30, (s) => s.menuWith(2),
+             tapTitle, (s) => s.title());
+  await step(page, pictures, "a new game by touch", 30, (s) => s.octagon() && s.ring(1) === "BGRYBGRY",
+             () => hold("Enter"), (s) => s.menuWith(2));
+  const turned = ["GRYBGRYB", "YBGRYBGR"];
+  await step(page, pictures, "the octagon turned by touch", 15, (s) => turned.includes(s.ring(1)),
+             () => hold("ArrowLeft"), (s) => s.ring(1) === "BGRYBGRY");
+  // The drop button held down drops stone after stone until the stacks overflow.
+  await page.touchscreen.touchStart(...(await centre("#touch [data-key=Space]")));
+  await step(page, pictures, "game over by the drop button", 240, (s) => s.gameOver());
+  await page.touchscreen.touchEnd();
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  await context.close();
+}
+
+// A browser that refuses the site its storage (blocked site data): the page says so once, and
+// the game plays with the table it ships.
+async function refusedStorageRun(browser, url, pictures) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(globalThis, "indexedDB", {
+      get() {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      },
+    });
+  });
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url, { waitUntil: "load" });
+  const bar = await barHeight(page);
+  await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+  await step(page, pictures, "the title without storage", 60, (s) => s.title());
+  const notice = await page.$eval("#notice", (e) => (e.hidden ? "" : e.textContent));
+  if (!/Speicher/.test(notice)) fail(`no word about the refused storage: "${notice}"`);
+  await step(page, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  await step(page, pictures, "the high-score row", 15, (s) => s.menuWith(3), "ArrowDown", (s) => s.menuWith(2));
+  const shipped = ["500 Hans", "1000 Greta", "1500 Fritz", "2000 Lotte", "3000 Emil", "4000 Klara",
+                   "5000 Jonas", "6500 Frieda", "8000 Karl", "10000 Ida"];
+  await step(page, pictures, "the shipped table", 30, (s) => s.highScores(shipped), "Enter",
+             (s) => s.menuWith(3));
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  log("refused storage: said once, the shipped table is played");
+  await context.close();
+}
+
+const server = await serve(site);
+log(`site ${site} served at ${server.url}`);
+const browser = await launch();
+const pictures = new Pictures(sourceDir);
+try {
+  await keyboardRun(browser, server.url, pictures);
+  await touchRun(browser, server.url, pictures);
+  await refusedStorageRun(browser, server.url, pictures);
+  log("browser tests passed");
+} catch (e) {
+  failed = true;
+  console.error(`[web] FAIL: ${e instanceof Failure ? e.message : e.stack}`);
+  if (lastShot) {
+    const path = join(work, "last-shot.png");
+    writeFileSync(path, lastShot);
+    console.error(`[web] last screenshot: ${path}`);
+  }
+} finally {
+  await browser.close().catch(() => {});
+  await server.close();
+  if (!failed) rmSync(work, { recursive: true, force: true });
+}
+console.log(failed ? "web end-to-end: FAILED" : "web end-to-end: passed");
+process.exit(failed ? 1 : 0);
