@@ -1,11 +1,16 @@
-# Installs the Debian packages the game (and, with "test", its tests) needs, only those missing.
-# Sourced by run.sh and test.sh. Returns non-zero, having said why and what an administrator can
+# Installs the Debian packages the game (with "test", its tests too; with "package", its Debian
+# package) needs, only those missing. Sourced by run.sh, test.sh and tools/make-deb.sh. Returns non-zero, having said why and what an administrator can
 # run instead, when the packages cannot be installed from here.
 
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
                       libpng-dev libjpeg-dev libogg-dev libvorbis-dev)
-tervik_test_packages=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils x11-xkb-utils
-                      sox desktop-file-utils appstream dpkg-dev binutils-arm-linux-gnueabihf)
+# dpkg-shlibdeps (in dpkg-dev) names the libraries the package depends on; CPack asks `file`
+# which of the installed files it must scan.
+tervik_package_packages=(dpkg-dev file)
+# xfonts-base: the core fonts SDL's message box needs, which a minimal X server lacks.
+tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagick x11-utils
+                      x11-xkb-utils sox desktop-file-utils appstream binutils-arm-linux-gnueabihf
+                      "${tervik_package_packages[@]}")
 
 # Prints the packages of the arguments that are not installed.
 tervik_missing_packages() {
@@ -19,10 +24,16 @@ tervik_missing_packages() {
 tervik_install_deps() {
     local purpose="to build the game"
     local -a pkgs=("${tervik_game_packages[@]}")
-    if [ "${1:-}" = "test" ]; then
-        purpose="to build the game and run its tests"
-        pkgs+=("${tervik_test_packages[@]}")
-    fi
+    case ${1:-} in
+        test)
+            purpose="to build the game and run its tests"
+            pkgs+=("${tervik_test_packages[@]}")
+            ;;
+        package)
+            purpose="to build the game's Debian package"
+            pkgs+=("${tervik_package_packages[@]}")
+            ;;
+    esac
     local -a missing
     mapfile -t missing < <(tervik_missing_packages "${pkgs[@]}")
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -50,9 +61,10 @@ tervik_install_deps() {
         as_root=(sudo)
     fi
     # env through sudo: sudo's default env_reset would drop the variable, and debconf would
-    # then try to ask questions on a terminal that is busy with our output.
+    # then try to ask questions on a terminal that is busy with our output. The lock timeout:
+    # a fresh machine's daily apt run, or another install, may hold the lock for a while.
     local -a apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
-                  -o Dpkg::Use-Pty=0 --no-install-recommends)
+                  -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=600 --no-install-recommends)
 
     # apt and dpkg write a page of progress per package: keep it in a log and show only what
     # matters, or the errors when something goes wrong.

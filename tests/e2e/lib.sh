@@ -27,6 +27,8 @@ E2E_OFF_X=0
 E2E_OFF_Y=0
 # The background picture behind the screens a test reads text from (the options page can change it).
 E2E_BACKGROUND=back
+# Further arguments for the X server, set before e2e_setup (a font path, say).
+E2E_XVFB_ARGS=()
 
 e2e_log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T)" "$*"; }
 
@@ -90,7 +92,8 @@ e2e_start_x() {
     local width=$1 height=$2 n="" deadline=$((SECONDS + 30))
     local fdfile="$E2E_WORK/xvfb.display"
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "${E2E_XVFB_ARGS[@]}" \
+        3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     # Xvfb writes the number and a line break once it accepts connections.
     while ! n=$(grep -xE '[0-9]+' "$fdfile"); do
@@ -144,8 +147,17 @@ e2e_start_game() {
     local audio=${1:-dummy}
     local -a env=(SDL_AUDIODRIVER="$audio")
     [ "$audio" = disk ] && env+=(SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw")
-    (cd "$E2E_WORK" && exec env "${env[@]}" "$E2E_BINARY" >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
-    e2e_await_window $!
+    e2e_launch_game "${env[@]}"
+    e2e_await_window "$E2E_GAME_PID"
+}
+
+# Starts the game in the scratch folder with the environment ENV... and does not wait for its
+# window: for a game that may end before it shows one.
+e2e_launch_game() {
+    (cd "$E2E_WORK" && exec env "$@" "$E2E_BINARY" >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+    E2E_GAME_PID=$!
+    E2E_GAME_RC=""
+    E2E_WINDOW=""
 }
 
 # Takes PID as the game's process and waits for its window.
