@@ -37,6 +37,7 @@ stage "release build" release_build &&
     stage "release tests" ctest --test-dir build --output-on-failure -j"$jobs"
 stage "sanitizer build" asan_build &&
     stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+stage "Debian package" bash tests/dist/package_test.sh "$root"
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then
