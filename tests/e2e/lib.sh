@@ -9,6 +9,12 @@
 set -euo pipefail
 # Character counts of texts with umlauts, and xdotool typing them, need a UTF-8 locale.
 export LC_ALL=C.UTF-8
+# The game must see the test's own X server and nothing of a desktop session around it: a
+# player's SDL settings (a Wayland video driver, a renderer, gamepad mappings) or an input
+# method reached through the session bus would change what it shows and how typed keys arrive.
+while read -r variable; do unset "$variable"; done < <(compgen -e | grep '^SDL_')
+unset WAYLAND_DISPLAY XMODIFIERS
+export SDL_VIDEODRIVER=x11
 
 E2E_NAME=""
 E2E_BINARY=""
