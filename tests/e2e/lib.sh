@@ -176,11 +176,18 @@ e2e_await_window() {
     e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
 }
 
-# Exits 77 (the test is skipped) unless libraries can be hidden here: that needs root and mount
-# namespaces.
+# Exits 77 (the test is skipped) unless libraries can be hidden here: that needs root and a
+# private mount namespace. In a chroot whose root is no mount point of its own, unshare cannot
+# make the mounts private, and a mount made anyway would reach the system outside.
 e2e_need_hiding() {
-    if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
-        echo "skipped: hiding $1 needs root and mount namespaces"
+    local why="" said
+    if [ "$(id -u)" -ne 0 ]; then
+        why="root"
+    elif ! said=$(unshare --mount true 2>&1); then
+        why="a private mount namespace, which unshare cannot make here: $said"
+    fi
+    if [ -n "$why" ]; then
+        echo "skipped: hiding $1 needs $why"
         exit 77
     fi
 }
