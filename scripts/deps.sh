@@ -1,6 +1,7 @@
 # Installs the Debian packages the game (with "test", its tests too; with "package", its Debian
-# package) needs, only those missing. Sourced by run.sh, test.sh and tools/make-deb.sh. Returns non-zero, having said why and what an administrator can
-# run instead, when the packages cannot be installed from here.
+# package) needs, only those missing. Sourced by run.sh, test.sh and tools/make-deb.sh. Returns
+# non-zero, having said why and what an administrator can run instead, when the packages cannot
+# be installed from here.
 
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
                       libpng-dev libjpeg-dev libogg-dev libvorbis-dev)
