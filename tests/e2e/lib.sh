@@ -170,9 +170,16 @@ e2e_launch_game() {
 e2e_await_window() {
     E2E_GAME_PID=$1
     E2E_GAME_RC=""
-    E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
-        e2e_fail "the game window did not appear within 15 s"
-    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    E2E_WINDOW=""
+    local deadline=$((SECONDS + 15))
+    # One search, even with --sync, gives up when a window goes away while xdotool reads it (SDL
+    # makes and drops windows of its own as it starts): search again until the deadline.
+    until E2E_WINDOW=$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) &&
+        [ -n "$E2E_WINDOW" ]; do
+        e2e_game_running || e2e_fail "the game ended before its window appeared"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the game window did not appear within 15 s"
+        sleep 0.05
+    done
     e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
 }
 
