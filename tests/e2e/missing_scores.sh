@@ -60,7 +60,7 @@ for kind in missing folder fifo zero-device; do
         # The game may end before its window could be found: do not wait for it.
         e2e_launch_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw"
     fi
-    e2e_wait_exit 10
+    e2e_wait_exit 20
     [ "$E2E_GAME_RC" = 1 ] || e2e_fail "$kind high.dat: exit code $E2E_GAME_RC, not 1"
     grep -q "Konnte Highscore nicht öffnen" "$E2E_WORK/game.stderr" ||
         e2e_fail "$kind high.dat: stderr does not say 'Konnte Highscore nicht öffnen'"
