@@ -98,7 +98,10 @@ e2e_start_x() {
     local width=$1 height=$2 n="" deadline=$((SECONDS + 30))
     local fdfile="$E2E_WORK/xvfb.display"
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "${E2E_XVFB_ARGS[@]}" \
+    # -noreset: by default the server resets whenever its last client leaves (xdpyinfo, a
+    # screenshot, a game that ended), dropping the keymap and refusing the connections that
+    # come meanwhile: a game started then could not open the display.
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset "${E2E_XVFB_ARGS[@]}" \
         3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     # Xvfb writes the number and a line break once it accepts connections.
