@@ -175,8 +175,8 @@ e2e_await_window() {
     E2E_GAME_RC=""
     E2E_WINDOW=""
     local deadline=$((SECONDS + 15))
-    # One search, even with --sync, can give up at once (seen on a busy machine: a window that
-    # goes away while xdotool reads it ends the walk): search again until the deadline.
+    # One search, even with --sync, ends at once on an error of the X connection: search again
+    # until the deadline, and stop early when the game has ended.
     until E2E_WINDOW=$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) &&
         [ -n "$E2E_WINDOW" ]; do
         e2e_game_running || e2e_fail "the game ended before its window appeared"
