@@ -39,6 +39,7 @@ stage "release build" release_build &&
     stage "release tests" ctest --test-dir build --output-on-failure -j"$jobs"
 stage "sanitizer build" asan_build &&
     stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+stage "Debian package" bash tests/dist/package_test.sh "$root"
 # The Windows build: libraries from source packages (cached outside the clone), the tests under
 # Wine, the installer and the game end to end.
 stage "windows" "$root/tools/build-windows.sh" --test

@@ -1,11 +1,17 @@
-# Installs the Debian packages the game (and, with "test", its tests) needs, only those missing.
-# Sourced by run.sh and test.sh. Returns non-zero, having said why and what an administrator can
-# run instead, when the packages cannot be installed from here.
+# Installs the Debian packages the game (with "test", its tests too; with "package", its Debian
+# package) needs, only those missing. Sourced by run.sh, test.sh and tools/make-deb.sh. Returns
+# non-zero, having said why and what an administrator can run instead, when the packages cannot
+# be installed from here.
 
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
                       libpng-dev libjpeg-dev libogg-dev libvorbis-dev)
-tervik_test_packages=(googletest libgtest-dev xvfb xdotool imagemagick x11-utils x11-xkb-utils
-                      sox desktop-file-utils appstream dpkg-dev binutils-arm-linux-gnueabihf)
+# dpkg-shlibdeps (in dpkg-dev) names the libraries the package depends on; CPack asks `file`
+# which of the installed files it must scan.
+tervik_package_packages=(dpkg-dev file)
+# xfonts-base: the core fonts SDL's message box needs, which a minimal X server lacks.
+tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagick x11-utils
+                      x11-xkb-utils sox desktop-file-utils appstream binutils-arm-linux-gnueabihf
+                      "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
 # its tests run under node and in headless Chromium.
 tervik_web_packages=(cmake make emscripten dpkg-dev googletest chromium)
@@ -22,15 +28,22 @@ tervik_missing_packages() {
 tervik_install_deps() {
     local purpose="to build the game"
     local -a pkgs=("${tervik_game_packages[@]}")
-    if [ "${1:-}" = "test" ]; then
-        purpose="to build the game and run its tests"
-        pkgs+=("${tervik_test_packages[@]}")
-    elif [ "${1:-}" = "web" ]; then
-        purpose="to build the game for the browser and test it there"
-        pkgs=("${tervik_web_packages[@]}")
-        # Any node with npm serves (the machine may carry one from outside Debian).
-        command -v npm >/dev/null 2>&1 || pkgs+=(npm)
-    fi
+    case ${1:-} in
+        test)
+            purpose="to build the game and run its tests"
+            pkgs+=("${tervik_test_packages[@]}")
+            ;;
+        package)
+            purpose="to build the game's Debian package"
+            pkgs+=("${tervik_package_packages[@]}")
+            ;;
+        web)
+            purpose="to build the game for the browser and test it there"
+            pkgs=("${tervik_web_packages[@]}")
+            # Any node with npm serves (the machine may carry one from outside Debian).
+            command -v npm >/dev/null 2>&1 || pkgs+=(npm)
+            ;;
+    esac
     tervik_install_packages "$purpose" "${pkgs[@]}"
 }
 

@@ -9,6 +9,12 @@
 set -euo pipefail
 # Character counts of texts with umlauts, and xdotool typing them, need a UTF-8 locale.
 export LC_ALL=C.UTF-8
+# The game must see the test's own X server and nothing of a desktop session around it: a
+# player's SDL settings (a Wayland video driver, a renderer, gamepad mappings) or an input
+# method reached through the session bus would change what it shows and how typed keys arrive.
+while read -r variable; do unset "$variable"; done < <(compgen -e | grep '^SDL_')
+unset WAYLAND_DISPLAY XMODIFIERS
+export SDL_VIDEODRIVER=x11
 
 E2E_NAME=""
 E2E_BINARY=""
@@ -27,6 +33,8 @@ E2E_OFF_X=0
 E2E_OFF_Y=0
 # The background picture behind the screens a test reads text from (the options page can change it).
 E2E_BACKGROUND=back
+# Further arguments for the X server, set before e2e_setup (a font path, say).
+E2E_XVFB_ARGS=()
 
 e2e_log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T)" "$*"; }
 
@@ -90,7 +98,11 @@ e2e_start_x() {
     local width=$1 height=$2 n="" deadline=$((SECONDS + 30))
     local fdfile="$E2E_WORK/xvfb.display"
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets whenever its last client leaves (xdpyinfo, a
+    # screenshot, a game that ended), dropping the keymap and refusing the connections that
+    # come meanwhile: a game started then could not open the display.
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset "${E2E_XVFB_ARGS[@]}" \
+        3>"$fdfile" >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     # Xvfb writes the number and a line break once it accepts connections.
     while ! n=$(grep -xE '[0-9]+' "$fdfile"); do
@@ -144,25 +156,48 @@ e2e_start_game() {
     local audio=${1:-dummy}
     local -a env=(SDL_AUDIODRIVER="$audio")
     [ "$audio" = disk ] && env+=(SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw")
-    (cd "$E2E_WORK" && exec env "${env[@]}" "$E2E_BINARY" >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
-    e2e_await_window $!
+    e2e_launch_game "${env[@]}"
+    e2e_await_window "$E2E_GAME_PID"
+}
+
+# Starts the game in the scratch folder with the environment ENV... and does not wait for its
+# window: for a game that may end before it shows one.
+e2e_launch_game() {
+    (cd "$E2E_WORK" && exec env "$@" "$E2E_BINARY" >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+    E2E_GAME_PID=$!
+    E2E_GAME_RC=""
+    E2E_WINDOW=""
 }
 
 # Takes PID as the game's process and waits for its window.
 e2e_await_window() {
     E2E_GAME_PID=$1
     E2E_GAME_RC=""
-    E2E_WINDOW=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) ||
-        e2e_fail "the game window did not appear within 15 s"
-    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    E2E_WINDOW=""
+    local deadline=$((SECONDS + 15))
+    # One search, even with --sync, ends at once on an error of the X connection: search again
+    # until the deadline, and stop early when the game has ended.
+    until E2E_WINDOW=$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | head -n 1) &&
+        [ -n "$E2E_WINDOW" ]; do
+        e2e_game_running || e2e_fail "the game ended before its window appeared"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the game window did not appear within 15 s"
+        sleep 0.05
+    done
     e2e_log "game pid $E2E_GAME_PID, window $E2E_WINDOW"
 }
 
-# Exits 77 (the test is skipped) unless libraries can be hidden here: that needs root and mount
-# namespaces.
+# Exits 77 (the test is skipped) unless libraries can be hidden here: that needs root and a
+# private mount namespace. In a chroot whose root is no mount point of its own, unshare cannot
+# make the mounts private, and a mount made anyway would reach the system outside.
 e2e_need_hiding() {
-    if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
-        echo "skipped: hiding $1 needs root and mount namespaces"
+    local why="" said
+    if [ "$(id -u)" -ne 0 ]; then
+        why="root"
+    elif ! said=$(unshare --mount true 2>&1); then
+        why="a private mount namespace, which unshare cannot make here: $said"
+    fi
+    if [ -n "$why" ]; then
+        echo "skipped: hiding $1 needs $why"
         exit 77
     fi
 }

@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
 # Without a readable high.dat the game stops at the high-score caption: "Konnte Highscore nicht
-# öffnen" on stderr and in a message box, exit code 1, and no music played before it. Tried with
-# no file at all and with things that are no regular file, which must neither abort the game
-# nor make it wait for ever.
-# Usage: missing_scores.sh GAME SOURCE_DIR CLOSE_WINDOW_TOOL DISPLAY
+# öffnen" on stderr, exit code 1, and no music played before it. Tried with no file at all and
+# with things that are no regular file, which must neither abort the game nor make it wait for
+# ever.
+# Whether the message box shows as well depends on the X server: SDL draws it with core fonts.
+# FONTS "core" gives the server those of Debian's xfonts-base: the box must show over the
+# caption and be answered. "none" leaves it only its built-in ones, as a minimal system has
+# them: the box cannot open, and the game must end at once all the same.
+# Usage: missing_scores.sh GAME SOURCE_DIR CLOSE_WINDOW_TOOL FONTS DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 close_tool=$(realpath "$3")
-e2e_setup missing-scores "$1" "$2" 800 600 "$4"
+fonts=$4
+case $fonts in
+    core)
+        core_fonts=/usr/share/fonts/X11/misc
+        if [ ! -f "$core_fonts/fonts.dir" ]; then
+            echo "skipped: no core fonts in $core_fonts (Debian's xfonts-base) for a message box"
+            exit 77
+        fi
+        E2E_XVFB_ARGS=(-fp "$core_fonts")
+        ;;
+    none) E2E_XVFB_ARGS=(-fp built-ins) ;;
+    *) echo "FONTS must be core or none, not '$fonts'" >&2; exit 2 ;;
+esac
+e2e_setup "missing-scores-$fonts" "$1" "$2" 800 600 "$5"
 
 # The message box is a second window with the game's title (named in UTF-8, which xdotool's
 # search does not read).
@@ -23,16 +40,15 @@ for kind in missing folder fifo zero-device; do
         fifo) mkfifo "$E2E_WORK/high.dat" ;;
         zero-device) ln -s /dev/zero "$E2E_WORK/high.dat" ;;
     esac
-    e2e_start_game disk
-    box=""
-    deadline=$((SECONDS + 15))
-    while [ -z "$box" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$kind high.dat: no message box appeared and the game still runs"
-        e2e_game_running || break
-        box=$(message_box || true)  # the tree may change under xwininfo as the game ends
-        sleep 0.1
-    done
-    if [ -n "$box" ]; then
+    if [ "$fonts" = core ]; then
+        e2e_start_game disk
+        box=""
+        deadline=$((SECONDS + 15))
+        until box=$(message_box) && [ -n "$box" ]; do
+            e2e_game_running || e2e_fail "$kind high.dat: the game ended without a message box"
+            [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$kind high.dat: no message box within 15 s"
+            sleep 0.1
+        done
         e2e_shot
         e2e_keep_shot "message-box-$kind"
         # The caption of the step that failed is still on screen beside the box: the title,
@@ -40,8 +56,11 @@ for kind in missing folder fifo zero-device; do
         E2E_BACKGROUND=none
         e2e_text_line_at 320 300 "loading...highscores" || e2e_fail "the caption 'loading...highscores' is not at (320, 300)"
         "$close_tool" "$box" || e2e_fail "could not close the message box"
+    else
+        # The game may end before its window could be found: do not wait for it.
+        e2e_launch_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw"
     fi
-    e2e_wait_exit 10
+    e2e_wait_exit 20
     [ "$E2E_GAME_RC" = 1 ] || e2e_fail "$kind high.dat: exit code $E2E_GAME_RC, not 1"
     grep -q "Konnte Highscore nicht öffnen" "$E2E_WORK/game.stderr" ||
         e2e_fail "$kind high.dat: stderr does not say 'Konnte Highscore nicht öffnen'"

@@ -9,9 +9,7 @@ e2e_install_default_table
 # The start-up timings say when the title has been presented, sooner than any screenshot could;
 # the game is started by hand because waiting for its window first would take longer than the
 # moment in question.
-(cd "$E2E_WORK" && exec env SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1 "$E2E_BINARY" \
-    >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
-E2E_GAME_PID=$!
+e2e_launch_game SDL_AUDIODRIVER=dummy TERVIK_TIMINGS=1
 deadline=$((SECONDS + 30))
 until grep -q 'title presented' "$E2E_WORK/game.stderr" 2>/dev/null; do
     e2e_game_running || e2e_fail "the game ended before its title"

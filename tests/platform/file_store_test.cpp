@@ -4,6 +4,7 @@
 #include "platform/system/file_store.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -68,6 +69,51 @@ int rewrite_in_child(
 // 1 read, 0 refused, negative as for in_child. The bytes read are not needed where this is used.
 int read_in_child(const fs::path& file) {
     return in_child([&] { return read_score_file(file.string(), 20) ? 1 : 0; });
+}
+
+// Root reads and writes whatever the modes say. For cases that need the modes to bite, a root
+// suite hands the folder to `nobody` and runs `body` in a child that has become that user; the
+// child's failures are printed by the child and its exit status tells the parent. Skips only
+// where no ordinary user can be had.
+void as_ordinary_user(const fs::path& folder, const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    const passwd* user = ::getpwnam("nobody");
+    if (!user) GTEST_SKIP() << "running as root and there is no user 'nobody' to run this as";
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = user->pw_gid;
+    ASSERT_EQ(::chown(folder.c_str(), uid, gid), 0);
+    constexpr int k_no_user = 100, k_no_folder = 101;
+    std::fflush(nullptr);  // or the child prints the parent's buffered output once more
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(300);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(k_no_user);
+        }
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(k_no_folder);
+        body();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child running as 'nobody' hung or crashed";
+    switch (WEXITSTATUS(status)) {
+        case 0:
+            return;
+        case k_no_user:
+            GTEST_SKIP() << "running as root and cannot become 'nobody' here (a user namespace "
+                            "that maps root alone?)";
+        case k_no_folder:
+            FAIL() << "'nobody' cannot reach the test folder " << folder
+                   << "; point TMPDIR at a folder every user may search";
+        default:
+            FAIL() << "the case failed as 'nobody': see the failures printed above";
+    }
 }
 
 class FileStoreTest : public ::testing::Test {
@@ -218,49 +264,48 @@ TEST_F(FileStoreTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
     }
 }
 
-// Root reads and writes whatever the modes say, so these need an ordinary user.
 TEST_F(FileStoreTest, TheFileAndFolderPermissionsAreRespected) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, for whom file modes do not stop a read or a write; "
-                        "run the tests as an ordinary user to cover these cases";
-    }
-    constexpr auto r = fs::perms::owner_read, w = fs::perms::owner_write, x = fs::perms::owner_exec;
-    struct Case {
-        const char* name;
-        fs::perms file_mode;
-        fs::perms folder_mode;
-        int read;
-        int written;
-        std::string content_after;
-    };
-    const std::string old_table = "10\r\nAlt\r\n20\r\nAlt\r\n";
-    const Case cases[] = {
-        {"an unreadable file", w, r | w | x, 0, 0, old_table},
-        {"a read-only file in a writable folder", r, r | w | x, 1, 0, old_table},
-        // What a score file shared by all players in a system folder needs: written in place.
-        {"a writable file in a read-only folder", r | w, r | x, 1, 1, "99\r\nNeu\r\n20\r\nAlt\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::permissions(folder_, fs::perms::owner_all);
-        fs::remove(file_);
-        write_text(file_, old_table);
-        struct stat before {};
-        ::stat(file_.c_str(), &before);
-        fs::permissions(file_, c.file_mode);
-        fs::permissions(folder_, c.folder_mode);
+    as_ordinary_user(folder_, [&] {
+        constexpr auto r = fs::perms::owner_read, w = fs::perms::owner_write,
+                       x = fs::perms::owner_exec;
+        struct Case {
+            const char* name;
+            fs::perms file_mode;
+            fs::perms folder_mode;
+            int read;
+            int written;
+            std::string content_after;
+        };
+        const std::string old_table = "10\r\nAlt\r\n20\r\nAlt\r\n";
+        const Case cases[] = {
+            {"an unreadable file", w, r | w | x, 0, 0, old_table},
+            {"a read-only file in a writable folder", r, r | w | x, 1, 0, old_table},
+            // What a score file shared by all players in a system folder needs: written in place.
+            {"a writable file in a read-only folder", r | w, r | x, 1, 1,
+             "99\r\nNeu\r\n20\r\nAlt\r\n"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            fs::permissions(folder_, fs::perms::owner_all);
+            fs::remove(file_);
+            write_text(file_, old_table);
+            struct stat before {};
+            ::stat(file_.c_str(), &before);
+            fs::permissions(file_, c.file_mode);
+            fs::permissions(folder_, c.folder_mode);
 
-        EXPECT_EQ(read_in_child(file_), c.read);
-        EXPECT_EQ(rewrite_in_child(file_, "99\r\nNeu\r\n"), c.written);
+            EXPECT_EQ(read_in_child(file_), c.read);
+            EXPECT_EQ(rewrite_in_child(file_, "99\r\nNeu\r\n"), c.written);
 
-        fs::permissions(folder_, fs::perms::owner_all);
-        fs::permissions(file_, r | w);
-        EXPECT_EQ(read_text(file_), c.content_after);
-        struct stat after {};
-        ::stat(file_.c_str(), &after);
-        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not kept";
-        EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
-    }
+            fs::permissions(folder_, fs::perms::owner_all);
+            fs::permissions(file_, r | w);
+            EXPECT_EQ(read_text(file_), c.content_after);
+            struct stat after {};
+            ::stat(file_.c_str(), &after);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not kept";
+            EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+        }
+    });
 }
 
 // A score file that several players share belongs to one of them (or to a games user). Another
@@ -472,17 +517,16 @@ TEST_F(FileStoreTest, KilledSavesLeaveTheOldOrTheNewTable) {
     EXPECT_EQ(result.kills, kill_rounds());
 }
 
+// Saves go in place only where the folder is not ours to write, which root's always is.
 TEST_F(FileStoreTest, KilledSavesInPlaceLeaveTheOldOrTheNewTable) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, who may write any folder, so saves never go in place; "
-                        "run the tests as an ordinary user to cover this";
-    }
-    write_text(file_, "");
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    const KillLoopResult result = kill_saves_at_random(folder_, file_, kill_rounds());
-    std::printf("%d kills: %d old tables, %d new tables\n", result.kills, result.old_tables,
-                result.new_tables);
-    EXPECT_EQ(result.kills, kill_rounds());
+    as_ordinary_user(folder_, [&] {
+        write_text(file_, "");
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        const KillLoopResult result = kill_saves_at_random(folder_, file_, kill_rounds());
+        std::printf("%d kills: %d old tables, %d new tables\n", result.kills, result.old_tables,
+                    result.new_tables);
+        EXPECT_EQ(result.kills, kill_rounds());
+    });
 }
 
 }  // namespace

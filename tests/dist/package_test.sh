@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package as tools/make-deb.sh builds it: exactly the files of an install under /usr,
+# dependencies on the libraries the game needs (found by dpkg-shlibdeps, plus the two it opens
+# at run time), and a launcher and program that run from the unpacked tree.
+# Usage: package_test.sh SOURCE_DIR
+set -uo pipefail
+src=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tervik-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    failures=$((failures + 1))
+}
+
+deb=$("$src/tools/make-deb.sh") || { echo "FAIL: tools/make-deb.sh failed" >&2; exit 1; }
+[ "$(wc -l <<<"$deb")" = 1 ] && [ -f "$deb" ] || { echo "FAIL: make-deb.sh named no single package: $deb" >&2; exit 1; }
+echo "package: $deb"
+
+id=org.example.Tervik
+expected=(
+    ./usr/games/tervik
+    ./usr/lib/games/tervik/tervik
+    ./usr/share/applications/$id.desktop
+    ./usr/share/doc/tervik/CREDITS.md
+    ./usr/share/doc/tervik/README.md
+    ./usr/share/doc/tervik/copyright
+    ./usr/share/games/tervik/high.dat
+    ./usr/share/man/man6/tervik.6.gz
+    ./usr/share/metainfo/$id.metainfo.xml
+)
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+# Everything but folders; a link would show as "name -> target" and differ.
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
+diff <(printf '%s\n' "${expected[@]}" | sort) <(printf '%s\n' "$actual") >"$work/files.diff" ||
+    fail "the package's files differ from an install's (- missing, + extra): $(grep '^[<>]' "$work/files.diff" | tr '<>' '-+' | tr '\n' ' ')"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libgl1 libc6; do
+    grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends does not name $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Architecture)" = "tervik $(dpkg --print-architecture)" ] ||
+    fail "not the package tervik for $(dpkg --print-architecture): $(dpkg-deb -f "$deb" Package Architecture)"
+
+tree="$work/tree"
+dpkg-deb -x "$deb" "$tree" || fail "dpkg-deb -x failed"
+version=$(sed -n 's/^project(tervik VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+out=$("$tree/usr/games/tervik" --version 2>&1)
+[ "$out" = "tervik $version" ] || fail "tervik --version from the package says '$out', not 'tervik $version'"
+# The program itself, stripped as packed, starts and gets as far as the score file; in an empty
+# folder it stops there with its message (no window: SDL's dummy video driver).
+mkdir "$work/empty"
+out=$(cd "$work/empty" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$tree/usr/lib/games/tervik/tervik" 2>&1)
+rc=$?
+[ "$rc" = 1 ] && grep -q "Konnte Highscore nicht öffnen" <<<"$out" ||
+    fail "the packaged program in a folder without high.dat: exit code $rc, output: $out"
+
+[ "$failures" = 0 ] || exit 1
+echo "package: files, dependencies and the programs are right"
