@@ -3,6 +3,6 @@
 
 namespace tervik {
 
-void install_quit_signals() {}
+void install_quit_signals(SDL_Window*) {}
 
 }  // namespace tervik
