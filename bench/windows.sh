@@ -62,7 +62,7 @@ run_one() {
         local -a renderer=()
         # SDL's software renderer, which the game falls back to where Direct3D fails.
         [ "$kind" = windows-sw ] && renderer=(SDL_RENDER_DRIVER=software)
-        (cd "$E2E_WORK" && exec env "${renderer[@]}" wine "$windows_game" >/dev/null 2>&1) &
+        (cd "$E2E_WORK" && exec env -u SDL_VIDEODRIVER "${renderer[@]}" wine "$windows_game" >/dev/null 2>&1) &
         pid=$!
     fi
     E2E_GAME_PID=$pid

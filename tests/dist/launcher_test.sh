@@ -110,6 +110,9 @@ mkdir -p "$work/locked/tervik"
 chmod 555 "$work/locked" "$work/locked/tervik"
 if [ "$(id -u)" = 0 ]; then
     # root writes anywhere: the unwritable folder is tried as an ordinary user.
+    # The build may lie where nobody cannot reach it (under /root): a copy of the program does.
+    cp "$real_program" "$work/pre fix/tervik"
+    make_launcher "$work/pre fix/tervik" "$launcher"
     chmod 755 "$work"
     chmod -R a+rX "$work"
     run_as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }

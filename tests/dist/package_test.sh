@@ -48,8 +48,12 @@ done
 tree="$work/tree"
 dpkg-deb -x "$deb" "$tree" || fail "dpkg-deb -x failed"
 version=$(sed -n 's/^project(tervik VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-out=$("$tree/usr/games/tervik" --version 2>&1)
+# The launcher hands --version to the program at its installed path, which this unpacked tree
+# does not have: the program answers it here, and the launcher must name that path.
+out=$("$tree/usr/lib/games/tervik/tervik" --version 2>&1)
 [ "$out" = "tervik $version" ] || fail "tervik --version from the package says '$out', not 'tervik $version'"
+grep -qxF "program='/usr/lib/games/tervik/tervik'" "$tree/usr/games/tervik" ||
+    fail "the packaged launcher does not start /usr/lib/games/tervik/tervik"
 # The program itself, stripped as packed, starts and gets as far as the score file; in an empty
 # folder it stops there with its message (no window: SDL's dummy video driver).
 mkdir "$work/empty"

@@ -9,6 +9,9 @@
 source "$2/tests/e2e/lib.sh"
 setup=$(realpath "$1")
 e2e_setup windows-install "$(command -v wine)" "$2" 800 600
+# The shared set-up asks SDL for X11, which is right for the Linux game; SDL inside a Windows
+# program has only its Windows driver, and would find no display at all.
+unset SDL_VIDEODRIVER
 
 export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: Wine would offer to download them, and nothing here needs them.
