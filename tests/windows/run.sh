@@ -9,6 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # A prefix of the build's own, made afresh each run: nothing of another run or of the user's
 # own Wine reaches the tests.
 export WINEPREFIX="$build_dir/wine-tests" WINEARCH=win64 WINEDEBUG=-all
+# Wine stores a Windows name such as "Jörg" in the locale's character set: a bare system's C
+# locale has no ö, and the folder could not be made.
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
 start=$SECONDS
