@@ -97,6 +97,10 @@ function watchConsole(page, errors) {
   });
   page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
   page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  // The console's "Failed to load resource" does not say which: this does.
+  page.on("response", (r) => {
+    if (r.status() >= 400) errors.push(`response: ${r.status()} ${r.url()}`);
+  });
 }
 
 // The score table as the browser keeps it, or null.
@@ -314,7 +318,9 @@ async function touchRun(browser, url, pictures) {
              tapTitle, (s) => s.title());
   await step(page, pictures, "a new game by touch", 30, (s) => s.octagon() && s.ring(1) === "BGRYBGRY",
              () => hold("Enter"), (s) => s.menuWith(2));
-  const turned = ["GRYBGRYB", "YBGRYBGR"];
+  // A finger held a little long on a busy machine may turn it twice (the key repeats): any turn
+  // away from the start pattern will do.
+  const turned = ["GRYBGRYB", "RYBGRYBG", "YBGRYBGR"];
   await step(page, pictures, "the octagon turned by touch", 15, (s) => turned.includes(s.ring(1)),
              () => hold("ArrowLeft"), (s) => s.ring(1) === "BGRYBGRY");
   // The drop button held down drops stone after stone until the stacks overflow.
