@@ -12,6 +12,7 @@
 #include "platform/sdl/picture_crop.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/utf8.h"
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
 #include "platform/system/quit_signals.h"
@@ -51,38 +52,6 @@ bool skip_unchanged_frames() {
 
 Uint8 colour_byte(std::int32_t value) {
     return static_cast<Uint8>(std::clamp(value, 0, 255));
-}
-
-// The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
-// already form valid UTF-8.
-std::string as_utf8(std::string_view text) {
-    std::size_t i = 0;
-    bool valid = true;
-    while (i < text.size() && valid) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80           ? 1
-                                   : (c >> 5) == 0x6  ? 2
-                                   : (c >> 4) == 0xE  ? 3
-                                   : (c >> 3) == 0x1E ? 4
-                                                      : 0;
-        valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
-        i += length;
-    }
-    if (valid) return std::string(text);
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture) {
@@ -544,6 +513,7 @@ void SdlPlatform::fatal(std::string_view message) {
     // Said on stderr first: the message box may wait for a click that never comes.
     warn(message);
     if (window_) {
+        // The message box wants UTF-8; the game's texts may be Latin-1.
         const std::string text = as_utf8(message);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tervik", text.c_str(), window_);
     }
