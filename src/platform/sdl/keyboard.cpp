@@ -39,7 +39,7 @@ int binding_of(SDL_Scancode scancode) {
 void SdlPlatform::pump_events() {
     // One pump and then draining the queue: SDL_PollEvent would ask the X server again for
     // every event.
-    virtual_pad_.feed();
+    test_pad_.feed();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -216,8 +216,8 @@ void SdlPlatform::wait_key() {
     SDL_Event event;
     for (;;) {
         // The test pad's FIFO is no SDL event source: look at it now and then.
-        if (virtual_pad_.active()) {
-            virtual_pad_.feed();
+        if (test_pad_.active()) {
+            test_pad_.feed();
             if (SDL_WaitEventTimeout(&event, 20) == 0) continue;
         } else if (SDL_WaitEvent(&event) == 0) {
             fatal(std::string("waiting for a key failed: ") + SDL_GetError());

@@ -72,7 +72,7 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     // against one thread setting them while another reads them.
     start_decoding();
     install_quit_signals(window_);
-    virtual_pad_.open_from_environment();
+    test_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");
     SDL_StartTextInput();
@@ -216,7 +216,7 @@ void SdlPlatform::shut_down() {
     canvas_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    virtual_pad_.close();
+    test_pad_.close();
     gamepads_.stop();
     SDL_Quit();
 }

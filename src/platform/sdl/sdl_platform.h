@@ -22,7 +22,7 @@
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/screen_update.h"
-#include "platform/sdl/virtual_pad.h"
+#include "platform/sdl/test_pad.h"
 #include "platform/system/mixer_library.h"
 #include "platform/system/window_background.h"
 
@@ -206,7 +206,7 @@ private:
     bool focus_lost_ = false;
     Gamepads gamepads_;
     bool started_up_ = false;
-    VirtualPad virtual_pad_;
+    TestPad test_pad_;
 
     // Sound is opened when the game first asks for it, after the mixer library has been opened.
     bool audio_asked_ = false;
