@@ -327,7 +327,6 @@ void SdlPlatform::fatal(std::string_view message) {
     // Said on stderr first: the message box may wait for a click that never comes.
     warn(message);
     if (window_) {
-        // The message box wants UTF-8; the game's texts may be Latin-1.
         const std::string text = as_utf8(message);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tervik", text.c_str(), window_);
     }
