@@ -1,6 +1,7 @@
 // The mixer linked into the Windows program opens the game's music, which is Ogg Vorbis: a
 // mixer built without a decoder it can reach finds none, and the game cannot start where there
 // is a sound device. SDL's dummy driver stands in for the device. Run under Wine.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
