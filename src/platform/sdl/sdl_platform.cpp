@@ -98,11 +98,7 @@ void SdlPlatform::open_display() {
                                        ? std::string("only the invisible '") +
                                              SDL_GetCurrentVideoDriver() + "' video driver started"
                                        : SDL_GetError();
-        std::fprintf(
-            stderr, "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
-            reason.c_str());
-        SDL_Quit();
-        std::exit(1);
+        fatal(no_window_message(reason));
     }
 
     const WindowPlacement placement = initial_window_placement(k_screen_width, k_screen_height);
@@ -326,9 +322,13 @@ void SdlPlatform::warn(std::string_view message) {
 void SdlPlatform::fatal(std::string_view message) {
     // Said on stderr first: the message box may wait for a click that never comes.
     warn(message);
+    const std::string text = as_utf8(message);
     if (window_) {
-        const std::string text = as_utf8(message);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tervik", text.c_str(), window_);
+    } else {
+        // Before the window there is nothing of SDL's to show a box on; where players never
+        // read stderr the system shows its own.
+        show_start_failure(text);
     }
     shut_down();
     std::exit(1);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/system/file_store.h"
 #include "platform/system/file_store_shared.h"
@@ -85,7 +87,9 @@ std::wstring folder_of(const std::wstring& path) {
 }
 
 // A new temporary file beside the target, opened without sharing: while a save holds it, the
-// start-up clean-up of another game in the same folder cannot delete it.
+// start-up clean-up of another game in the same folder cannot delete it. So it is held from its
+// creation until it has its final name (rename_held) or is gone (delete_held): closed any
+// earlier, even for the moment before a move, it is fair game for that clean-up.
 HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
     LARGE_INTEGER seed{};
     ::QueryPerformanceCounter(&seed);
@@ -106,6 +110,34 @@ HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
     return INVALID_HANDLE_VALUE;
 }
 
+// Renames the file open in `file` (with DELETE access) to `target`, through that handle, so the
+// file is never let go under its temporary name. Never replaces an existing file unless
+// `replace`.
+bool rename_held(HANDLE file, const std::wstring& target, bool replace) {
+    // The rename wants a full path; a relative one would be taken from the file's own folder.
+    const DWORD length = ::GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return false;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(target.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return false;
+    full.resize(written);
+    const std::size_t bytes = sizeof(FILE_RENAME_INFO) + full.size() * sizeof(wchar_t);
+    std::vector<std::uint64_t> buffer((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(full.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, full.c_str(), (full.size() + 1) * sizeof(wchar_t));
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
+}
+
+// Removes the held temporary file when it is closed.
+void delete_held(HANDLE file) {
+    FILE_DISPOSITION_INFO gone{};
+    gone.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+}
+
 constexpr int k_move_attempts = 10;
 constexpr DWORD k_move_retry_ms = 50;
 
@@ -117,24 +149,20 @@ bool is_passing_error(DWORD error) {
 
 Replaced replace_file(const std::wstring& target, std::string_view content) {
     std::wstring temp;
-    bool written = false;
-    {
-        DWORD error = 0;
-        const Handle file(make_temp(folder_of(target), temp, error));
-        if (!file.ok()) {
-            return error == ERROR_ACCESS_DENIED ? Replaced::not_possible : Replaced::failed;
-        }
-        written = write_all(file.get(), content) && ::FlushFileBuffers(file.get());
-    }  // closed before the move: Windows moves no file that is open without sharing
+    DWORD error = 0;
+    const Handle file(make_temp(folder_of(target), temp, error));
+    if (!file.ok()) return error == ERROR_ACCESS_DENIED ? Replaced::not_possible : Replaced::failed;
+    const bool written = write_all(file.get(), content) && ::FlushFileBuffers(file.get());
     for (int attempt = 0; written && attempt < k_move_attempts; ++attempt) {
-        if (::MoveFileExW(temp.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (rename_held(file.get(), target, true)) {
+            // As a move with write-through would: the new name is on the disk before we return.
+            ::FlushFileBuffers(file.get());
             return Replaced::done;
         }
         if (!is_passing_error(::GetLastError())) break;
         ::Sleep(k_move_retry_ms);
     }
-    ::DeleteFileW(temp.c_str());
+    delete_held(file.get());
     return Replaced::failed;
 }
 
@@ -229,16 +257,17 @@ bool create_file_exclusively(const std::string& path, std::string_view bytes) {
     if (anything_at(path)) return true;
     const std::wstring target = wide_path(path);
     std::wstring temp;
-    bool made = false;
-    {
-        DWORD error = 0;
-        const Handle file(make_temp(folder_of(target), temp, error));
-        if (!file.ok()) return false;
-        made = write_all(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    DWORD error = 0;
+    const Handle file(make_temp(folder_of(target), temp, error));
+    if (!file.ok()) return false;
+    // Not replacing: a table that appeared meanwhile is never replaced.
+    const bool made = write_all(file.get(), bytes) && ::FlushFileBuffers(file.get()) &&
+                      rename_held(file.get(), target, false);
+    if (made) {
+        ::FlushFileBuffers(file.get());
+    } else {
+        delete_held(file.get());
     }
-    // Without MOVEFILE_REPLACE_EXISTING: a table that appeared meanwhile is never replaced.
-    made = made && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!made) ::DeleteFileW(temp.c_str());
     return made || anything_at(path);
 }
 
