@@ -12,6 +12,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (next == args.size()) return line;
     const std::string& option = args[next];
+    if (option == "--replay" && next + 1 < args.size()) {
+        const bool verify = next + 3 == args.size() && args[next + 2] == "--verify";
+        if (next + 2 == args.size() || verify) {
+            line.action = CommandLine::Action::replay;
+            line.replay_file = args[next + 1];
+            line.verify = verify;
+            return line;
+        }
+    }
     if (next + 1 == args.size()) {
         if (option == "-h" || option == "--help") {
             line.action = CommandLine::Action::help;
@@ -37,7 +46,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir]\n";
+    return "Usage: tervik [--help | --version | --data-dir | --replay FILE [--verify]]\n";
 }
 
 std::string help_text() {
@@ -49,9 +58,16 @@ std::string help_text() {
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "  --data-dir  make the folder for the high scores if needed, print it and exit\n"
+           "  --replay FILE\n"
+           "              watch a recorded game (Right faster, Left slower, Space pause,\n"
+           "              Escape leave)\n"
+           "  --replay FILE --verify\n"
+           "              replay it without a window and print \"score S rows R level L\";\n"
+           "              exit 0 when it ends as recorded\n"
            "\n"
            "The high scores are kept in $XDG_DATA_HOME/tervik/high.dat (by default\n"
-           "~/.local/share/tervik/high.dat). See tervik(6).\n";
+           "~/.local/share/tervik/high.dat), the last game's recording in replays/last.tvr\n"
+           "beside it. See tervik(6).\n";
 }
 
 }  // namespace tervik
