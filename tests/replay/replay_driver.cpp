@@ -42,8 +42,12 @@ private:
     std::int32_t aimed_code_ = 0;
     std::int32_t name_frames_ = 0;
     std::int32_t pause_goal_ = 0;
-    bool chance(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_) == 0; }
-    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    // The generator's output is the same everywhere, the standard distributions' are not: the
+    // same seed must play the same game in every build.
+    bool chance(int n) { return rng_() % static_cast<std::uint32_t>(n) == 0; }
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(rng_() % static_cast<std::uint32_t>(hi - lo + 1));
+    }
 
     void play(GameSession& s, HeadlessPlatform& p) {
         name_frames_ = 0;
@@ -143,9 +147,9 @@ std::vector<RecordedGame> drive(const DriveOptions& options) {
     replay::RecordingPlatform recorder(p, s, "test", [&](const replay::FinishedGame& g) {
         RecordedGame r;
         r.file = g.file;
-        r.score = g.end.score;
-        r.rows = g.end.rows_total;
-        r.level = g.end.level;
+        r.score = g.header.score;
+        r.rows = g.header.rows;
+        r.level = g.header.level;
         r.entered_table = g.start.score_values != g.end.score_values;
         r.special_stone = special;
         special = false;

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "golden_games.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_platform.h"
@@ -231,9 +232,11 @@ TEST_F(ReplayKeeping, TheLastGameAlwaysAndTableGamesWhileTheyStay) {
           "2019-01-01_00-00-00_300.tvr", "2020-06-01_00-00-00_50.tvr", "notes.tvr"}) {
         std::ofstream(std::filesystem::path(folder()) / name) << "x";
     }
-    GameSession after = table({0, 0, 100, 200, 300, 300, 400, 500, 600, 700});
-    after.score = 300;
-    keeper.keep(FinishedGame{"game", before, after, 1'800'000'000});
+    const GameSession after = table({0, 0, 100, 200, 300, 300, 400, 500, 600, 700});
+    Header h;
+    h.score = 300;
+    h.started = 1'800'000'000;
+    keeper.keep(FinishedGame{"game", h, before, after});
 
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder())) {
@@ -246,8 +249,9 @@ TEST_F(ReplayKeeping, TheLastGameAlwaysAndTableGamesWhileTheyStay) {
     EXPECT_EQ(read_whole_file(folder() + "/last.tvr", 100, error), "game");
 
     // A game that does not enter the table replaces only the last game.
-    after.score = 10;
-    keeper.keep(FinishedGame{"next", after, after, 1'800'000'100});
+    h.score = 10;
+    h.started += 100;
+    keeper.keep(FinishedGame{"next", h, after, after});
     EXPECT_EQ(read_whole_file(folder() + "/last.tvr", 100, error), "next");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / mine));
 }
@@ -256,13 +260,63 @@ TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
     std::ofstream(std::filesystem::path(folder())) << "a file where the folder should be";
     ReplayKeeper keeper(folder());
     const GameSession s;
+    const Header h;
     ::testing::internal::CaptureStderr();
-    keeper.keep(FinishedGame{"game", s, s, 0});
-    keeper.keep(FinishedGame{"game", s, s, 0});
+    keeper.keep(FinishedGame{"game", h, s, s});
+    keeper.keep(FinishedGame{"game", h, s, s});
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("recording was not kept"), std::string::npos) << said;
     EXPECT_EQ(said.find("recording was not kept"), said.rfind("recording was not kept")) << said;
 }
+
+}  // namespace
+}  // namespace tervik
+
+namespace tervik {
+namespace {
+
+class Golden : public ::testing::TestWithParam<testing::GoldenGame> {
+protected:
+    std::string stored() const {
+        std::string error;
+        const std::string path = std::string(TERVIK_SOURCE_DIR) + "/tests/replay/golden/" +
+                                 std::string(GetParam().name) + ".tvr";
+        auto bytes = replay::read_whole_file(path, 1 << 20, error);
+        EXPECT_TRUE(bytes) << path << ": " << error;
+        return bytes.value_or("");
+    }
+};
+
+TEST_P(Golden, ReplaysToItsRecordedEnd) {
+    // A change to the rules that makes this fail is reported by pass and field. The file is
+    // never rewritten here: tests/replay/make_golden writes them again, on purpose.
+    const std::string file = stored();
+    std::string error;
+    const auto recording = replay::decode_file(file, error);
+    ASSERT_TRUE(recording) << error;
+    const replay::Outcome o = verify(file);
+    EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << o.message;
+    EXPECT_EQ(o.score, recording->header.score);
+}
+
+TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {
+    // Every build records the driven game into exactly these bytes, so what any build records
+    // any other replays.
+    const auto& g = GetParam();
+    const auto games = testing::drive(testing::golden_options(g.seed, g.table_top, g.aim));
+    ASSERT_GT(games.size(), g.game);
+    const std::string mine = testing::golden_bytes(games[g.game].file);
+    const std::string file = stored();
+    EXPECT_EQ(mine.size(), file.size());
+    EXPECT_TRUE(mine == file) << "this build's recording of " << g.name << " differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(testing::k_golden_games),
+                         [](const auto& param_info) {
+                             std::string n(param_info.param.name);
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
 
 }  // namespace
 }  // namespace tervik

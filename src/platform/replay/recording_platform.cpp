@@ -15,10 +15,15 @@ struct RecordingPlatform::Game {
     Header header;
     GameSession start;
     std::uint64_t calls = 0;
-    // A game that was not quit ends with a frame; what the rules do after it (the clear that
-    // closes a pass) belongs to no game.
-    std::uint64_t calls_at_present = 0;
-    std::uint64_t answers_at_present = 0;
+    // Where the last two frames stood. A game that was not quit ends with a frame: what the
+    // rules do after it (the clear that closes a pass) belongs to no game. A game left for a
+    // new one ends with the menu frame before the choice; the frame after already shows the
+    // new game.
+    struct Frame {
+        std::uint64_t calls = 0, answers = 0, passes = 0;
+        std::int32_t score = 0, rows = 0, level = 0;
+    };
+    Frame last, before_last;
 };
 
 RecordingPlatform::RecordingPlatform(Platform& inner, const GameSession& session,
@@ -58,7 +63,7 @@ Colour RecordingPlatform::start_pass() {
     const bool new_game = menu_seen_ && session_.game_state == 1 && session_.menu_cursor == 2;
     menu_seen_ = false;
     if (new_game) {
-        finish();
+        finish(true);
         begin();
     }
     note_call();
@@ -81,19 +86,27 @@ void RecordingPlatform::begin() {
     g.stream.number(c.blue);
 }
 
-void RecordingPlatform::finish() {
+void RecordingPlatform::finish(bool left_for_new_game) {
     if (!game_) return;
     std::unique_ptr<Game> g = std::move(game_);
-    g->header.calls = g->calls;
-    if (g->header.quit_call == k_no_quit) {
-        g->header.calls = g->calls_at_present;
-        g->header.answers = g->answers_at_present;
+    Header& h = g->header;
+    h.calls = g->calls;
+    h.score = session_.score;
+    h.rows = session_.rows_total;
+    h.level = session_.level;
+    if (h.quit_call == k_no_quit) {
+        const Game::Frame& end = left_for_new_game ? g->before_last : g->last;
+        h.calls = end.calls;
+        h.answers = end.answers;
+        h.passes = end.passes;
+        h.score = end.score;
+        h.rows = end.rows;
+        h.level = end.level;
     }
-    g->header.score = session_.score;
-    g->header.rows = session_.rows_total;
-    g->header.level = session_.level;
+    // A new game chosen in its very first frame leaves nothing to watch.
+    if (h.passes == 0) return;
     const std::string file = encode_file(g->header, g->encoder.finish());
-    if (sink_) sink_(FinishedGame{file, g->start, session_, g->header.started});
+    if (sink_) sink_(FinishedGame{file, g->header, g->start, session_});
 }
 
 void RecordingPlatform::present() {
@@ -104,8 +117,9 @@ void RecordingPlatform::present() {
     game_->stream.check(check_values(session_));
     game_->stream.end_pass();
     ++game_->header.passes;
-    game_->calls_at_present = game_->calls;
-    game_->answers_at_present = game_->header.answers;
+    game_->before_last = game_->last;
+    game_->last = {game_->calls,   game_->header.answers, game_->header.passes,
+                   session_.score, session_.rows_total,   session_.level};
     // The game has ended once the player quits, or once the pages after a game over (the game
     // over itself, the name entry) give way to the table or the menu.
     const bool after_game_over =

@@ -12,12 +12,13 @@
 
 namespace tervik::replay {
 
-// A finished game: the file's bytes, the game as it started and as it ended.
+// A finished game: the file's bytes and header, the game as it started, and the session as the
+// recording ended (its table is the one the game left behind).
 struct FinishedGame {
     std::string file;
+    const Header& header;
     const GameSession& start;
     const GameSession& end;
-    std::int64_t started;
 };
 
 class RecordingPlatform final : public Platform {
@@ -29,7 +30,7 @@ public:
     ~RecordingPlatform() override;
 
     // Ends the game being recorded, if any: called when the run ends, however it ends.
-    void finish();
+    void finish(bool left_for_new_game = false);
     bool recording() const { return game_ != nullptr; }
 
     void clear() override;

@@ -120,8 +120,8 @@ void ReplayKeeper::keep(const FinishedGame& game) {
         const bool entered = game.start.score_values != game.end.score_values ||
                              game.start.score_names != game.end.score_names;
         if (error.empty() && entered) {
-            error = write_whole_file(folder_ + "/" + kept_name(game.started, game.end.score),
-                                     game.file);
+            error = write_whole_file(
+                folder_ + "/" + kept_name(game.header.started, game.header.score), game.file);
             prune(game.end);
         }
         if (after_write_) after_write_();
