@@ -312,7 +312,7 @@ void ReplayPlatform::draw_frame(bool overlay) {
     if (label.empty()) return;
     inner_.set_rotation(0);
     inner_.set_colour(k_white);
-    inner_.draw_text(8, 8, label);
+    inner_.draw_text(16, 8, label);
 }
 
 void ReplayPlatform::show_frame() {
