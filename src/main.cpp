@@ -13,6 +13,7 @@
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system/file_store.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/score_sync.h"
 #include "platform/system/warning_log.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
                          tervik::usage_line().c_str());
             return 2;
         case Action::replay:
-            return replay(line);
+            if (!line.replay_last) return replay(line);
+            break;
         case Action::data_dir:
         case Action::play:
             break;
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!table.empty() && !tervik::enter_score_folder(table, error)) return fail(error);
+    if (line.replay_last) {
+        if (!tervik::anything_at(line.replay_file)) return fail("no game has been recorded yet");
+        return replay(line);
+    }
 
     tervik::replay::ReplayKeeper keeper(std::string(tervik::replay::k_folder),
                                         tervik::score_file_saved);

@@ -22,6 +22,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
     }
     if (next + 1 == args.size()) {
+        if (option == "--replay-last") {
+            line.action = CommandLine::Action::replay;
+            line.replay_file = "replays/last.tvr";
+            line.replay_last = true;
+            return line;
+        }
         if (option == "-h" || option == "--help") {
             line.action = CommandLine::Action::help;
             return line;
@@ -46,7 +52,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir | --replay FILE [--verify]]\n";
+    return "Usage: tervik [--help | --version | --data-dir | --replay-last | --replay FILE [--verify]]\n";
 }
 
 std::string help_text() {
@@ -61,6 +67,8 @@ std::string help_text() {
            "  --replay FILE\n"
            "              watch a recorded game (Right faster, Left slower, Space pause,\n"
            "              Escape leave)\n"
+           "  --replay-last\n"
+           "              watch the last game played (replays/last.tvr beside the scores)\n"
            "  --replay FILE --verify\n"
            "              replay it without a window and print \"score S rows R level L\";\n"
            "              exit 0 when it ends as recorded\n"
