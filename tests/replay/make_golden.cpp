@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
                 testing::DriveOptions o = testing::golden_options(
                     static_cast<std::uint32_t>(seed), table,
                     std::atoi(std::getenv("AIM") ? std::getenv("AIM") : "2"));
+                o.careful = std::getenv("CAREFUL") != nullptr;
                 for (const auto& g : testing::drive(o)) {
                     std::string error;
                     const auto r = replay::decode_file(g.file, error);

@@ -73,13 +73,24 @@ private:
             aimed_code_ = code;
             target_ = 0;
             if (chance(o_.aim)) {
+                int lowest = 99;
                 for (int r = 1; r <= 8; ++r) {
                     const std::int32_t g = grid_arm_under(arm, r);
-                    int top = 0;
+                    int top = 0, height = 0;
                     for (int j = 1; j <= 8; ++j) {
-                        if (s.stone_grid[g][j][k_code] > 0) top = s.stone_grid[g][j][k_code];
+                        if (s.stone_grid[g][j][k_code] > 0) {
+                            top = s.stone_grid[g][j][k_code];
+                            height = j;
+                        }
                     }
-                    if (top == code) target_ = r;
+                    if (top == code) {
+                        target_ = r;
+                        lowest = -1;
+                    } else if (o_.careful && height < lowest) {
+                        // No stack of its colour: the lowest stack, to live longer.
+                        target_ = r;
+                        lowest = height;
+                    }
                 }
             } else if (chance(2)) {
                 target_ = between(1, 8);
