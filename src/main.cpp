@@ -13,6 +13,7 @@
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system/console_output.h"
 #include "platform/system/file_store.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/score_sync.h"
@@ -30,6 +31,7 @@ int fail(const std::string& message) {
 // whose table somebody else's game must not touch.
 int replay(const tervik::CommandLine& line) {
     namespace replay = tervik::replay;
+    if (line.verify) tervik::use_parent_console();
     std::string error;
     const auto bytes =
         replay::read_whole_file(line.replay_file, replay::k_max_payload + 4096, error);
