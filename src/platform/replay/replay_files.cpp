@@ -14,6 +14,12 @@ namespace tervik::replay {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Paths are UTF-8 everywhere in the game (SDL hands Windows' command line over as UTF-8); a
+// path made from a plain string would be read in Windows' ANSI code page.
+fs::path utf8_path(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+}  // namespace
+
 std::string kept_name(std::int64_t started, std::int32_t score) {
     const auto t = static_cast<std::time_t>(started);
     char stamp[32] = "0000-00-00_00-00-00";
@@ -50,21 +56,21 @@ std::optional<std::int32_t> kept_score(std::string_view name) {
 std::string write_whole_file(const std::string& path, std::string_view bytes) {
     const std::string temp = path + ".part";
     {
-        std::ofstream out(fs::path(temp), std::ios::binary | std::ios::trunc);
+        std::ofstream out(utf8_path(temp), std::ios::binary | std::ios::trunc);
         if (!out) return "cannot create " + temp;
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             std::error_code ignored;
-            fs::remove(fs::path(temp), ignored);
+            fs::remove(utf8_path(temp), ignored);
             return "cannot write " + temp;
         }
     }
     std::error_code ec;
-    fs::rename(fs::path(temp), fs::path(path), ec);
+    fs::rename(utf8_path(temp), utf8_path(path), ec);
     if (ec) {
         std::error_code ignored;
-        fs::remove(fs::path(temp), ignored);
+        fs::remove(utf8_path(temp), ignored);
         return "cannot rename " + temp + " to " + path + ": " + ec.message();
     }
     return {};
@@ -73,7 +79,7 @@ std::string write_whole_file(const std::string& path, std::string_view bytes) {
 std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
                                            std::string& error) {
     std::error_code ec;
-    const fs::path p = fs::path(path);
+    const fs::path p = utf8_path(path);
     if (!fs::is_regular_file(p, ec)) {
         error = ec ? ec.message() : "not a regular file";
         if (!fs::exists(p, ec)) error = "no such file";
@@ -114,7 +120,7 @@ void ReplayKeeper::complain(const std::string& what) {
 void ReplayKeeper::keep(const FinishedGame& game) {
     try {
         std::error_code ec;
-        fs::create_directories(fs::path(folder_), ec);
+        fs::create_directories(utf8_path(folder_), ec);
         if (ec) return complain("cannot make the folder " + folder_ + ": " + ec.message());
         std::string error = write_whole_file(folder_ + "/" + std::string(k_last_name), game.file);
         const bool entered = game.start.score_values != game.end.score_values ||
@@ -136,7 +142,7 @@ void ReplayKeeper::prune(const GameSession& table) {
     // the newest stands highest and the oldest leaves first, so the newest are kept.
     std::map<std::int32_t, std::vector<std::string>> by_score;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder_), ec), end; !ec && it != end;
+    for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (const auto score = kept_score(name)) by_score[*score].push_back(name);
@@ -146,7 +152,7 @@ void ReplayKeeper::prune(const GameSession& table) {
         std::sort(names.begin(), names.end(), std::greater<>());
         for (std::size_t i = static_cast<std::size_t>(places); i < names.size(); ++i) {
             std::error_code ignored;
-            fs::remove(fs::path(folder_ + "/" + names[i]), ignored);
+            fs::remove(utf8_path(folder_ + "/" + names[i]), ignored);
         }
     }
 }
