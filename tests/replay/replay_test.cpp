@@ -10,6 +10,7 @@
 #include <set>
 
 #include "golden_games.h"
+#include "platform/command_line.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_platform.h"
@@ -190,6 +191,36 @@ TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
     EXPECT_TRUE(games[0].entered_table);
     const Outcome out = verify(games[0].file);
     EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
+}
+
+TEST(ReplayOptions, FileVerifyAndLastAreTakenOnlyWhole) {
+    using A = CommandLine::Action;
+    const struct {
+        std::vector<std::string> args;
+        A action;
+        std::string file;
+        bool verify, last;
+    } cases[] = {
+        {{"--replay", "g.tvr"}, A::replay, "g.tvr", false, false},
+        {{"--replay", "--verify"}, A::replay, "--verify", false, false},  // a file of that name
+        {{"--replay", "g.tvr", "--verify"}, A::replay, "g.tvr", true, false},
+        {{"--default-table", "t", "--replay", "g.tvr", "--verify"}, A::replay, "g.tvr", true, false},
+        {{"--default-table", "t", "--replay-last"}, A::replay, "replays/last.tvr", false, true},
+        {{"--replay"}, A::refused, "", false, false},
+        {{"--replay", "g.tvr", "--fast"}, A::refused, "", false, false},
+        {{"--replay", "g.tvr", "--verify", "x"}, A::refused, "", false, false},
+        {{"--replay-last", "--verify"}, A::refused, "", false, false},
+        {{"--verify"}, A::refused, "", false, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse_command_line(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.replay_file, c.file) << shown;
+        EXPECT_EQ(line.verify, c.verify) << shown;
+        EXPECT_EQ(line.replay_last, c.last) << shown;
+    }
 }
 
 TEST(ReplayFiles, KeptNamesTellGamesApartAndAreRecognised) {
