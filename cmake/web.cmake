@@ -40,7 +40,7 @@ function(tervik_add_web_game)
   set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/high.dat")
 
   # favicon.ico: browsers ask the site's root for it whatever the page names (a 404 otherwise).
-  set(page_files index.html page.js page.css favicon.ico)
+  set(page_files index.html page.js replay.js page.css favicon.ico)
   set(outputs "")
   foreach(f IN LISTS page_files)
     add_custom_command(OUTPUT "${site}/${f}"
