@@ -204,7 +204,11 @@ TEST(ReplayOptions, FileVerifyAndLastAreTakenOnlyWhole) {
         {{"--replay", "g.tvr"}, A::replay, "g.tvr", false, false},
         {{"--replay", "--verify"}, A::replay, "--verify", false, false},  // a file of that name
         {{"--replay", "g.tvr", "--verify"}, A::replay, "g.tvr", true, false},
-        {{"--default-table", "t", "--replay", "g.tvr", "--verify"}, A::replay, "g.tvr", true, false},
+        {{"--default-table", "t", "--replay", "g.tvr", "--verify"},
+         A::replay,
+         "g.tvr",
+         true,
+         false},
         {{"--default-table", "t", "--replay-last"}, A::replay, "replays/last.tvr", false, true},
         {{"--replay"}, A::refused, "", false, false},
         {{"--replay", "g.tvr", "--fast"}, A::refused, "", false, false},
@@ -289,15 +293,14 @@ TEST_F(ReplayKeeping, TheLastGameAlwaysAndTableGamesWhileTheyStay) {
 
 TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
     std::ofstream(std::filesystem::path(folder())) << "a file where the folder should be";
-    ReplayKeeper keeper(folder());
+    std::vector<std::string> said;
+    ReplayKeeper keeper(folder(), {}, [&said](const std::string& line) { said.push_back(line); });
     const GameSession s;
     const Header h;
-    ::testing::internal::CaptureStderr();
     keeper.keep(FinishedGame{"game", h, s, s});
     keeper.keep(FinishedGame{"game", h, s, s});
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("recording was not kept"), std::string::npos) << said;
-    EXPECT_EQ(said.find("recording was not kept"), said.rfind("recording was not kept")) << said;
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("recording was not kept"), std::string::npos) << said[0];
 }
 
 }  // namespace

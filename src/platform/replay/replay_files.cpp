@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 // Paths are UTF-8 everywhere in the game (SDL hands Windows' command line over as UTF-8); a
 // path made from a plain string would be read in Windows' ANSI code page.
-fs::path utf8_path(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+fs::path utf8_path(const std::string& s) {
+    return fs::path(std::u8string(s.begin(), s.end()));
+}
 }  // namespace
 
 std::string kept_name(std::int64_t started, std::int32_t score) {
@@ -107,14 +109,20 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
     return bytes;
 }
 
-ReplayKeeper::ReplayKeeper(std::string folder, std::function<void()> after_write)
-    : folder_(std::move(folder)), after_write_(std::move(after_write)) {}
+ReplayKeeper::ReplayKeeper(std::string folder, std::function<void()> after_write,
+                           std::function<void(const std::string&)> say)
+    : folder_(std::move(folder)), after_write_(std::move(after_write)), say_(std::move(say)) {}
 
 void ReplayKeeper::complain(const std::string& what) {
     if (complained_) return;
     complained_ = true;
-    std::fprintf(stderr, "tervik: the game's recording was not kept (%s); the scores are safe\n",
-                 what.c_str());
+    const std::string line =
+        "the game's recording was not kept (" + what + "); the scores are safe";
+    if (say_) {
+        say_(line);
+    } else {
+        std::fprintf(stderr, "tervik: %s\n", line.c_str());
+    }
 }
 
 void ReplayKeeper::keep(const FinishedGame& game) {

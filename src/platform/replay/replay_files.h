@@ -33,8 +33,10 @@ class ReplayKeeper {
 public:
     // `folder` lies in the score folder; `after_write` hands the files on where the score folder
     // lives outside the file system.
+    // `say` gets the one line a failure is worth (by default on stderr).
     explicit ReplayKeeper(std::string folder = std::string(k_folder),
-                          std::function<void()> after_write = {});
+                          std::function<void()> after_write = {},
+                          std::function<void(const std::string&)> say = {});
     // Never throws: a recording that cannot be written is lost, said once on stderr.
     void keep(const FinishedGame& game);
 
@@ -43,6 +45,7 @@ private:
     void complain(const std::string& what);
     std::string folder_;
     std::function<void()> after_write_;
+    std::function<void(const std::string&)> say_;
     bool complained_ = false;
 };
 
