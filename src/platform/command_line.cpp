@@ -1,6 +1,8 @@
 // The program's few options, read before anything else starts.
 #include "platform/command_line.h"
 
+#include "platform/system/score_folder.h"
+
 namespace tervik {
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -52,7 +54,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir | --replay-last | --replay FILE [--verify]]\n";
+    return "Usage: tervik [--help | --version | --data-dir | --replay-last | --replay FILE "
+           "[--verify]]\n";
 }
 
 std::string help_text() {
@@ -72,10 +75,8 @@ std::string help_text() {
            "  --replay FILE --verify\n"
            "              replay it without a window and print \"score S rows R level L\";\n"
            "              exit 0 when it ends as recorded\n"
-           "\n"
-           "The high scores are kept in $XDG_DATA_HOME/tervik/high.dat (by default\n"
-           "~/.local/share/tervik/high.dat), the last game's recording in replays/last.tvr\n"
-           "beside it. See tervik(6).\n";
+           "\n" +
+           score_folder_for_help();
 }
 
 }  // namespace tervik
