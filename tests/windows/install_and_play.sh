@@ -86,7 +86,7 @@ stop_game() {
 }
 
 # The lines of tervik.log that say the game plays without sound.
-silent_lines() { grep -c 'no sound' "$appdata/tervik.log" 2>/dev/null || true; }
+silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'no sound' || true; }
 
 # A player may not write in the install folder: Windows gives players Program Files read-only.
 chmod -R a-w "$program_dir"
@@ -161,6 +161,9 @@ kill "$second_pid"
 wait "$second_pid" 2>/dev/null || true
 one_window() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" = 1 ]; }
 e2e_wait_for "the first copy alone" 60 one_window
+# The keyboard went to the second copy's window and left with it: give it back, as a player's
+# click would (the X server has no window manager to do it).
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Tervik$' | head -n 1)"
 e2e_wait_for "the typed name still there" 30 e2e_text_line_at 300 300 "Jörg"
 wait_written() { ! cmp -s "$table" "$E2E_WORK/table-before"; }
 e2e_step "high.dat rewritten" 30 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
