@@ -53,6 +53,8 @@ for f in tervik.exe high.dat uninstall.exe licenses/tervik.txt licenses/libsdl2.
     [ -f "$program_dir/$f" ] || e2e_fail "the install has no $f: $(ls -R "$program_dir" 2>&1 | head -20)"
 done
 cmp -s "$program_dir/high.dat" "$E2E_SOURCE/data/high.dat" || e2e_fail "the installed default table differs"
+bash "$E2E_SOURCE/tests/dist/no_test_pad.sh" "$E2E_SOURCE" "$program_dir/tervik.exe" ||
+    e2e_fail "the installed program holds the test pad"
 [ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tervik.lnk" ] ||
     e2e_fail "no Start-menu entry"
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervik' /v UninstallString \

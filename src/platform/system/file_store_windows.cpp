@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/line_io.h"
 #include "platform/system/file_store.h"
+#include "platform/system/file_store_shared.h"
 #include "platform/system/utf16_windows.h"
 
 namespace tervik {
@@ -86,25 +86,11 @@ std::wstring folder_of(const std::wstring& path) {
     return path.substr(0, slash == 0 || (slash == 2 && path[1] == L':') ? slash + 1 : slash);
 }
 
-bool is_save_temp_name(std::wstring_view name) {
-    if (name.size() != k_save_temp_prefix.size() + 6) return false;
-    for (std::size_t i = 0; i < k_save_temp_prefix.size(); ++i) {
-        if (name[i] != static_cast<wchar_t>(k_save_temp_prefix[i])) return false;
-    }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(k_save_temp_prefix.size()),
-                       name.end(), [](wchar_t c) {
-                           return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-                                  (c >= L'0' && c <= L'9');
-                       });
-}
-
 // A new temporary file beside the target, opened without sharing: while a save holds it, the
 // start-up clean-up of another game in the same folder cannot delete it. So it is held from its
 // creation until it has its final name (rename_held) or is gone (delete_held): closed any
 // earlier, even for the moment before a move, it is fair game for that clean-up.
 HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
-    static constexpr wchar_t k_letters[] =
-        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     LARGE_INTEGER seed{};
     ::QueryPerformanceCounter(&seed);
     auto state = static_cast<std::uint64_t>(seed.QuadPart) ^ ::GetCurrentProcessId();
@@ -112,7 +98,8 @@ HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
         temp = folder + L"\\" + std::wstring(k_save_temp_prefix.begin(), k_save_temp_prefix.end());
         for (int i = 0; i < 6; ++i) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            temp += k_letters[(state >> 33) % 62];
+            temp += static_cast<wchar_t>(
+                k_save_temp_letters[(state >> 33) % k_save_temp_letters.size()]);
         }
         HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -160,8 +147,6 @@ bool is_passing_error(DWORD error) {
            error == ERROR_ACCESS_DENIED;
 }
 
-enum class Replaced { done, failed, not_possible };
-
 Replaced replace_file(const std::wstring& target, std::string_view content) {
     std::wstring temp;
     DWORD error = 0;
@@ -204,20 +189,15 @@ bool write_in_place(HANDLE file, std::string_view bytes) {
 std::optional<std::string> read_file_lines(const std::string& path, std::size_t max_lines) {
     const Handle file(open_regular(wide_path(path), GENERIC_READ));
     if (!file.ok()) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    std::size_t lines_wanted = max_lines;
-    while (lines_wanted > 0 && content.size() < k_max_read_bytes) {
-        const auto want =
-            static_cast<DWORD>(std::min(sizeof buffer, k_max_read_bytes - content.size()));
-        DWORD n = 0;
-        if (!::ReadFile(file.get(), buffer, want, &n, nullptr)) return std::nullopt;
-        if (n == 0) break;
-        const std::string_view chunk(buffer, n);
-        const std::size_t end = end_of_lines(chunk, lines_wanted);
-        content.append(chunk.substr(0, end));
-    }
-    return content;
+    return read_lines(
+        [&](char* buffer, std::size_t size) -> std::optional<std::size_t> {
+            DWORD n = 0;
+            if (!::ReadFile(file.get(), buffer, static_cast<DWORD>(size), &n, nullptr)) {
+                return std::nullopt;
+            }
+            return n;
+        },
+        max_lines);
 }
 
 bool overwrite_file_start_safely(const std::string& path, std::string_view bytes) {
@@ -240,17 +220,10 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
     } else {
         content->assign(bytes);
     }
-    switch (replace_file(target, *content)) {
-        case Replaced::done:
-            return true;
-        case Replaced::failed:
-            return false;
-        case Replaced::not_possible:
-            break;
-    }
-    // In place, where the folder is not ours to write: a kill cannot tear a write this small.
-    const Handle old(open_regular_patiently(target, GENERIC_WRITE));
-    return old.ok() && write_in_place(old.get(), bytes);
+    return save_succeeded(replace_file(target, *content), [&] {
+        const Handle old(open_regular_patiently(target, GENERIC_WRITE));
+        return old.ok() && write_in_place(old.get(), bytes);
+    });
 }
 
 std::size_t remove_leftover_save_files(const std::string& path) {
@@ -296,11 +269,6 @@ bool create_file_exclusively(const std::string& path, std::string_view bytes) {
         delete_held(file.get());
     }
     return made || anything_at(path);
-}
-
-std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines) {
-    remove_leftover_save_files(path);
-    return read_file_lines(path, max_lines);
 }
 
 }  // namespace tervik
