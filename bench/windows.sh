@@ -76,6 +76,9 @@ run_one() {
     e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 >/dev/null
     title_ms=$((($(date +%s%N) - t0) / 1000000))
     [ "$kind" != linux ] && server=$(wineserver_pid)
+    # With no window manager, the keyboard may stay with the window of the program that ended
+    # before: give it to this one, as a player's click would.
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Tervik$' | head -n 1)" 2>/dev/null || true
     e2e_title_to_menu >/dev/null
     menu=$(measure "$pid" "$server")
     e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern >/dev/null
