@@ -7,9 +7,9 @@
 # Windows game runs twice: with the renderer it picks (Direct3D, which Wine runs on a software
 # rasteriser) and with SDL's software renderer (windows-sw). Both play with a sound card, as
 # players' Windows has one: Wine's WASAPI over ALSA's null device (a home of the run's own holds
-# the ALSA configuration). The Linux game runs with SDL's dummy audio driver, as in bench/run.sh,
-# and again on the same ALSA null device (linux-snd), so both systems are also measured with
-# their sound open.
+# the ALSA configuration). The Linux game runs with SDL's dummy audio driver, as in bench/run.sh:
+# on ALSA's null device, which has no clock of its own, SDL's ALSA thread would write as fast as
+# it can (a whole core, measured), which says nothing of the game.
 # Needs both builds:
 #   cmake --preset release && cmake --build build -j2 --target tervik
 #   tools/build-windows.sh
@@ -65,9 +65,6 @@ run_one() {
     if [ "$kind" = linux ]; then
         (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=dummy "$linux_game" >/dev/null 2>&1) &
         pid=$!
-    elif [ "$kind" = linux-snd ]; then
-        (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=alsa "$linux_game" >/dev/null 2>"$E2E_WORK/linux-snd.err") &
-        pid=$!
     else
         local -a renderer=()
         # SDL's software renderer, which the game falls back to where Direct3D fails.
@@ -78,7 +75,10 @@ run_one() {
     E2E_GAME_PID=$pid
     e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 >/dev/null
     title_ms=$((($(date +%s%N) - t0) / 1000000))
-    [ "${kind#linux}" = "$kind" ] && server=$(wineserver_pid)
+    [ "$kind" != linux ] && server=$(wineserver_pid)
+    # With no window manager, the keyboard may stay with the window of the program that ended
+    # before: give it to this one, as a player's click would.
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Tervik$' | head -n 1)" 2>/dev/null || true
     e2e_title_to_menu >/dev/null
     menu=$(measure "$pid" "$server")
     e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern >/dev/null
@@ -88,7 +88,6 @@ run_one() {
     e2e_wait_exit 30
     # A game that fell back to silence is no measure of one with sound.
     local log="$appdata/tervik.log"
-    [ "$kind" = linux-snd ] && log="$E2E_WORK/linux-snd.err"
     if [ "$kind" != linux ] && grep -q 'no sound' "$log" 2>/dev/null; then
         echo "$kind played without sound: $(grep 'no sound' "$log" | tail -n 1)" >&2
         exit 1
@@ -100,7 +99,6 @@ run_one() {
 for r in $(seq "$rounds"); do
     echo "round $r"
     run_one linux
-    run_one linux-snd
     run_one windows
     run_one windows-sw
 done

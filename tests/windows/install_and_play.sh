@@ -5,8 +5,8 @@
 # installed beside it (read-only, as an install folder is for players) and opens the sound; the
 # title music and an effect in play really sound (SDL's disk driver); with no sound device at
 # all the game plays silently and says so once in tervik.log; a start that fails before the
-# window shows a message box; a game played to its end takes a name with an umlaut while a
-# second copy of the game starts, and the table then holds it in Latin-1 with CR LF lines, with
+# window shows a message box; a game played to its end, while another copy of the game runs,
+# takes a name with an umlaut, and the table then holds it in Latin-1 with CR LF lines, with
 # no temporary file left beside it. The end of the Windows session during a name entry saves the
 # name typed so far. Uninstalling keeps the table.
 # Usage: install_and_play.sh SETUP_EXE SOURCE_DIR
@@ -94,7 +94,7 @@ stop_game() {
 }
 
 # The lines of tervik.log that say the game plays without sound.
-silent_lines() { grep -c 'no sound' "$appdata/tervik.log" 2>/dev/null || true; }
+silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'no sound' || true; }
 
 # A player may not write in the install folder: Windows gives players Program Files read-only.
 chmod -R a-w "$program_dir"
@@ -148,7 +148,16 @@ e2e_log "a start without a window: a message box ($(tail -n 1 "$E2E_WORK/game.st
 e2e_install_table_of 0
 cp "$E2E_WORK/high.dat" "$table"
 cp "$table" "$E2E_WORK/table-before"
+# Another copy of the game runs all the while in the same score folder, as when a player starts
+# it twice: both start (each clearing what killed saves left), and the one played saves.
 start_installed
+other_pid=$E2E_GAME_PID
+windows_shown() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" -ge "$1" ]; }
+(cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' \
+    >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+E2E_GAME_PID=$!
+# The newer window lies on top and has the keyboard.
+e2e_wait_for "a second copy's window over the first" 90 windows_shown 2
 e2e_title_to_new_game
 e2e_drop_until_game_over 180
 prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
@@ -156,20 +165,6 @@ e2e_step "the name entry" 30 Return e2e_game_over_page -- e2e_text_line_at 300 2
 e2e_type "Jörg"
 e2e_wait_for "the typed name at (300, 300)" 30 e2e_text_line_at 300 300 "Jörg"
 
-# A second copy of the game starts meanwhile, in the same score folder: both run, and its start
-# (which clears what killed saves left) must not harm the first copy's save.
-first_pid=$E2E_GAME_PID
-(cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' >/dev/null 2>&1) &
-second_pid=$!
-two_windows() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" -ge 2 ]; }
-e2e_wait_for "a second copy's window beside the first" 90 two_windows
-kill -0 "$first_pid" || e2e_fail "the first copy ended when the second started"
-e2e_log "two copies of the game at once"
-kill "$second_pid"
-wait "$second_pid" 2>/dev/null || true
-one_window() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" = 1 ]; }
-e2e_wait_for "the first copy alone" 60 one_window
-e2e_wait_for "the typed name still there" 30 e2e_text_line_at 300 300 "Jörg"
 wait_written() { ! cmp -s "$table" "$E2E_WORK/table-before"; }
 e2e_step "high.dat rewritten" 30 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
 
@@ -185,6 +180,10 @@ leftovers=$(find "$appdata" -mindepth 1 ! -name high.dat ! -name tervik.log)
 [ -z "$leftovers" ] || e2e_fail "left beside the table: $leftovers"
 e2e_wait_for "the high-score page" 30 e2e_high_score_page "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "$score Jörg"
 e2e_log "%APPDATA%\\Tervik\\high.dat: 20 CR LF lines, $score for J\\xf6rg on top"
+kill -0 "$other_pid" || e2e_fail "the other copy of the game ended meanwhile"
+kill "$other_pid"
+wait "$other_pid" 2>/dev/null || true
+e2e_log "the other copy ran beside it to the end"
 stop_game
 
 # Windows logging off while a name is typed: as with the close button, the name typed so far is
