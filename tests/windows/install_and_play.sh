@@ -79,6 +79,17 @@ start_installed() {
     # Wine's first start of a program in a new prefix takes long on a busy machine. The screen
     # tells when the game is up: a window of a program ended a moment ago may still be listed.
     e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
+    focus_game_window
+}
+
+# Gives the keyboard to the game's window other than EXCEPT. With no window manager on the X
+# server, the focus can stay with a window that has just closed (an ended game's), and keys
+# then reach nobody.
+focus_game_window() {
+    local except=${1:-} window
+    window=$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | grep -vx "${except:-none}" | tail -n 1)
+    [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+    E2E_WINDOW=$window
 }
 
 # Ends the game, and waits for its window to leave the screen, so that the next start is not
@@ -156,8 +167,9 @@ windows_shown() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/nul
 (cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' \
     >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
 E2E_GAME_PID=$!
-# The newer window lies on top and has the keyboard.
+first_window=$E2E_WINDOW
 e2e_wait_for "a second copy's window over the first" 90 windows_shown 2
+focus_game_window "$first_window"
 e2e_title_to_new_game
 e2e_drop_until_game_over 180
 prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
