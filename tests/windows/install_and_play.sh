@@ -188,7 +188,10 @@ crlf=$(grep -c $'\r$' "$table" || true)
     e2e_fail "the name is not stored as the Latin-1 bytes of Jörg: $(sed -n 20p "$table" | od -An -tx1)"
 score=$(sed -n 19p "$table" | tr -d '\r')
 [[ $score =~ ^[1-9][0-9]*$ ]] || e2e_fail "the new top score is not a positive number: '$score'"
-leftovers=$(find "$appdata" -mindepth 1 ! -name high.dat ! -name tervik.log)
+# The game's recordings live in replays/ beside the table; anything else there is a leftover.
+leftovers=$(find "$appdata" -mindepth 1 ! -name high.dat ! -name tervik.log ! -path "$appdata/replays" \
+    ! -path "$appdata/replays/*.tvr")
+ls "$appdata/replays/last.tvr" >/dev/null 2>&1 || e2e_fail "the game played was not recorded as replays/last.tvr"
 [ -z "$leftovers" ] || e2e_fail "left beside the table: $leftovers"
 e2e_wait_for "the high-score page" 30 e2e_high_score_page "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "$score Jörg"
 e2e_log "%APPDATA%\\Tervik\\high.dat: 20 CR LF lines, $score for J\\xf6rg on top"
