@@ -40,7 +40,8 @@ function(tervik_add_web_game)
   set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/high.dat")
 
   # favicon.ico: browsers ask the site's root for it whatever the page names (a 404 otherwise).
-  set(page_files index.html page.js page.css favicon.ico)
+  set(page_files index.html page.js page.css favicon.ico tervik.webmanifest icon-192.png icon-512.png
+                 icon-maskable-192.png icon-maskable-512.png)
   set(outputs "")
   foreach(f IN LISTS page_files)
     add_custom_command(OUTPUT "${site}/${f}"
@@ -52,4 +53,11 @@ function(tervik_add_web_game)
   add_custom_command(OUTPUT "${site}/icon.png"
     COMMAND ${CMAKE_COMMAND} -E copy "${icon}" "${site}/icon.png" DEPENDS "${icon}")
   add_custom_target(tervik_page ALL DEPENDS ${outputs} "${site}/icon.png")
+
+  # The service worker names the finished site's contents: written after every build, last.
+  add_custom_target(tervik_worker ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${CMAKE_SOURCE_DIR}/dist/web/sw.js
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+    COMMENT "Naming the site's build for its service worker")
+  add_dependencies(tervik_worker tervik tervik_page)
 endfunction()

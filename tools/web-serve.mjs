@@ -17,6 +17,7 @@ const types = {
   ".svg": "image/svg+xml",
   ".ico": "image/x-icon",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Every file of the site gzipped once, before the first request, as a server with

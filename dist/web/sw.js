@@ -1,0 +1,43 @@
+// The site's service worker: keeps every file of one build in a cache named after that build's
+// contents and answers from it first, so the game starts and plays with the network gone. The
+// build writes the two values below (cmake/web_worker.cmake).
+"use strict";
+const build = "@TERVIK_BUILD@";
+const files = @TERVIK_FILES@;
+const cacheName = "tervik-" + build;
+
+self.addEventListener("install", (event) => {
+  // All or nothing: addAll fails unless every file arrived, and a build that failed never takes
+  // over. "reload" passes the HTTP cache by, which may still hold an older build's file.
+  event.waitUntil(
+    caches.open(cacheName).then((cache) =>
+      cache.addAll(files.map((f) => new Request(f, { cache: "reload" })))));
+});
+
+// The first install takes the open pages at once; a later build waits until the page asks it
+// to, which the page does only while nobody plays.
+self.addEventListener("message", (event) => {
+  if (event.data === "take-over") self.skipWaiting();
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith("tervik-") && name !== cacheName) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
+  event.respondWith((async () => {
+    // Only this build's cache: a file of another build must never join this one's files.
+    const cache = await caches.open(cacheName);
+    const navigate = request.mode === "navigate";
+    const hit = await cache.match(request, { ignoreVary: true, ignoreSearch: navigate }) ??
+                (navigate ? await cache.match("./", { ignoreVary: true }) : undefined);
+    return hit ?? fetch(request);
+  })());
+});
