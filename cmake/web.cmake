@@ -1,6 +1,6 @@
 # The browser build (emscripten): what every target shares. The libraries come from the prefix
-# tools/web-deps.sh builds; emscripten's own ports cannot be used, its cache being frozen.
-set(TERVIK_WEB_PREFIX "" CACHE PATH "Prefix of the libraries built for WebAssembly by tools/web-deps.sh")
+# tools/source-packages.sh builds; emscripten's own ports cannot be used, its cache being frozen.
+set(TERVIK_WEB_PREFIX "" CACHE PATH "Prefix of the libraries built for WebAssembly by tools/source-packages.sh")
 if(TERVIK_WEB_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH "${TERVIK_WEB_PREFIX}")
   list(APPEND CMAKE_PREFIX_PATH "${TERVIK_WEB_PREFIX}")

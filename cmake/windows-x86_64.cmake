@@ -1,5 +1,5 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64. The libraries built from source by
-# tools/build-windows.sh are found through TERVIK_WINDOWS_DEPS (the script sets it).
+# tools/source-packages.sh are found through TERVIK_WINDOWS_DEPS (the script sets it).
 set(CMAKE_SYSTEM_NAME Windows)
 # AMD64, as Windows itself names it: libjpeg-turbo picks its SIMD code by this name.
 set(CMAKE_SYSTEM_PROCESSOR AMD64)

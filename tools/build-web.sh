@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds Tervik for the browser: installs what is missing (Debian's emscripten and Chromium,
 # npm's puppeteer-core for the tests), builds the libraries from Debian's source packages once
-# (tools/web-deps.sh, cached outside the clone), then the game with the CMake preset "web".
-# The finished site is build-web/site/: index.html and the files it loads.
-#   tools/build-web.sh           build the site
+# (tools/source-packages.sh with tools/recipes/web.sh, cached outside the clone), then the game
+# with the CMake preset "web". The finished site is build-web/site/: index.html and the files it
+# loads.
+#   tools/build-web.sh             build the site
+#   tools/build-web.sh --deps-only only build the libraries
 #   tools/build-web.sh --test    build, then run the unit tests under node and the browser tests
 #   tools/build-web.sh --bench   build, then measure the site in headless Chromium (bench/)
 set -euo pipefail
@@ -16,7 +18,8 @@ source "$root/scripts/deps.sh"
 tervik_install_deps web
 
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-prefix=$("$root/tools/web-deps.sh" | tail -n 1)
+prefix=$("$root/tools/source-packages.sh" web | tail -n 1)
+[ "$mode" = --deps-only ] && exit 0
 
 echo "Building the browser build in $root/build-web ..."
 nice -n 10 cmake --preset web -DTERVIK_WEB_PREFIX="$prefix" >/dev/null
@@ -58,7 +61,7 @@ build) ;;
     NODE_PATH="$(browser_tools):$NODE_PATH" node "$root/bench/web_bench.mjs" "$root/build-web/site"
     ;;
 *)
-    echo "usage: tools/build-web.sh [--test|--bench]" >&2
+    echo "usage: tools/build-web.sh [--deps-only|--test|--bench]" >&2
     exit 2
     ;;
 esac
