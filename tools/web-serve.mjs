@@ -77,7 +77,11 @@ export async function serve(dir, port = 0) {
       resolve({
         url: `http://127.0.0.1:${p}/`,
         stats,
-        close: () => new Promise((r) => server.close(r)),
+        // Kept-alive connections too: a stopped server must answer nothing more.
+        close: () => new Promise((r) => {
+          server.close(r);
+          server.closeAllConnections();
+        }),
       });
     });
   });
