@@ -8,10 +8,11 @@ const cacheName = "tervik-" + build;
 
 self.addEventListener("install", (event) => {
   // All or nothing: addAll fails unless every file arrived, and a build that failed never takes
-  // over. "reload" passes the HTTP cache by, which may still hold an older build's file.
+  // over. "no-cache" has the server confirm what the HTTP cache holds, which may be an older
+  // build's file, while a file the page has just loaded costs no second download.
   event.waitUntil(
     caches.open(cacheName).then((cache) =>
-      cache.addAll(files.map((f) => new Request(f, { cache: "reload" })))));
+      cache.addAll(files.map((f) => new Request(f, { cache: "no-cache" })))));
 });
 
 // The first install takes the open pages at once; a later build waits until the page asks it
