@@ -2,6 +2,7 @@
 # and a build name that is the hash of their names and contents, so any change to any file names
 # a new cache and every visitor gets all of the new build, and no file of the old.
 #   cmake -DSITE=dir -DTEMPLATE=dist/web/sw.js -P cmake/web_worker.cmake
+get_filename_component(SITE "${SITE}" ABSOLUTE)
 file(GLOB names RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM names sw.js)
 list(SORT names)

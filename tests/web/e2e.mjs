@@ -431,7 +431,21 @@ async function pageAt(context, url, pictures, errors) {
 async function installRun(browser, url, pictures) {
   const context = await browser.createBrowserContext();
   const errors = [];
-  const page = await pageAt(context, url, pictures, errors);
+  const page = await context.newPage();
+  pictures.page = page;
+  watchConsole(page, errors);
+  // The browser's own offer, with its prompt counted instead of shown: headless has no dialog.
+  await page.evaluateOnNewDocument(() => {
+    globalThis.offerTaken = 0;
+    if (globalThis.BeforeInstallPromptEvent) {
+      BeforeInstallPromptEvent.prototype.prompt = function () {
+        globalThis.offerTaken++;
+        return Promise.resolve();
+      };
+    }
+  });
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url, { waitUntil: "load" });
   await step(page, pictures, "the title", 60, (s) => s.title());
   await workerReady(page);
   const cdp = await page.createCDPSession();
@@ -450,20 +464,11 @@ async function installRun(browser, url, pictures) {
     fail(`the manifest: ${JSON.stringify(manifest)}`);
   log("installable: no errors from Chromium, the manifest as written");
 
-  // Chromium shows no offer headless: a stand-in for it, which the button must take.
-  if (!(await page.$eval("#install", (b) => b.hidden))) fail("Installieren shows with nothing to offer");
-  await evaluateWithoutGesture(page, () => {
-    const offer = new Event("beforeinstallprompt", { cancelable: true });
-    offer.prompt = () => {
-      globalThis.offerTaken = (globalThis.offerTaken ?? 0) + 1;
-      return Promise.resolve({ outcome: "accepted" });
-    };
-    window.dispatchEvent(offer);
-    return offer.defaultPrevented;
-  });
-  await page.waitForSelector("#install:not([hidden])", { timeout: 5000 });
+  // Chromium offers the installation once it finds the site installable: the button shows, and
+  // takes that offer.
+  await page.waitForSelector("#install:not([hidden])", { timeout: 30000 });
   await page.click("#install");
-  const taken = await evaluateWithoutGesture(page, () => globalThis.offerTaken ?? 0);
+  const taken = await evaluateWithoutGesture(page, () => globalThis.offerTaken);
   if (taken !== 1) fail(`the Installieren button took the offer ${taken} times`);
   if (!(await page.$eval("#install", (b) => b.hidden))) fail("Installieren still shows after the offer");
 
