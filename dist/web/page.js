@@ -195,6 +195,8 @@
   }
 
   let runtimeReady = false;
+  let gameLoaded = null;
+  const loaded = new Promise((resolve) => (gameLoaded = resolve));
   window.Module = {
     canvas,
     print: (text) => console.log(text),
@@ -205,6 +207,7 @@
     onRuntimeInitialized: () => {
       runtimeReady = true;
       status.textContent = "";
+      gameLoaded();
     },
     // The game ended by itself: the player chose ENDE.
     onExit: (code) => {
@@ -321,6 +324,9 @@
       if (reloading) return;
     }
     loadGame();
+    // The worker copies the site once the game has loaded it: the copy is then answered from
+    // the HTTP cache, and the first visit downloads nothing twice.
+    await loaded;
     try {
       registration = await worker.register("sw.js");
       watchInstalls(registration);
