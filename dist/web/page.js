@@ -302,12 +302,14 @@
     waiting.postMessage("take-over");
   }
   function watchInstalls(registration) {
-    registration.addEventListener("updatefound", () => {
-      const installing = registration.installing;
+    const watch = (installing) => {
       installing?.addEventListener("statechange", () => {
         if (installing.state === "installed") offerTakeOver(registration);
       });
-    });
+    };
+    // The browser looks for a new build at every visit: it may be on its way already.
+    watch(registration.installing);
+    registration.addEventListener("updatefound", () => watch(registration.installing));
   }
   (async () => {
     let registration = null;
