@@ -268,9 +268,13 @@
   // none) and takes over at once only while nobody plays: before the first key, or at the next
   // visit. The page then loads again, wholly from the new build.
   const updatedKey = "tervik-updated";
-  if (sessionStorage.getItem(updatedKey)) {
-    sessionStorage.removeItem(updatedKey);
-    say("Neue Version von Tervik geladen.");
+  try {
+    if (sessionStorage.getItem(updatedKey)) {
+      sessionStorage.removeItem(updatedKey);
+      say("Neue Version von Tervik geladen.");
+    }
+  } catch {
+    // Site data blocked: then there is no worker either, and no update to announce.
   }
   const worker = "serviceWorker" in navigator ? navigator.serviceWorker : null;
   if (!worker) {
