@@ -349,11 +349,14 @@ async function refusedStorageRun(browser, url, pictures) {
   const errors = [];
   watchConsole(page, errors);
   await page.evaluateOnNewDocument(() => {
-    Object.defineProperty(globalThis, "indexedDB", {
-      get() {
-        throw new DOMException("The user denied permission to access the database.", "SecurityError");
-      },
-    });
+    // Blocked site data refuses every kind of storage, not only the database.
+    for (const name of ["indexedDB", "localStorage", "sessionStorage"]) {
+      Object.defineProperty(globalThis, name, {
+        get() {
+          throw new DOMException("The user denied permission to access the database.", "SecurityError");
+        },
+      });
+    }
   });
   await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
   await page.goto(url, { waitUntil: "load" });
