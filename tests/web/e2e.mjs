@@ -101,7 +101,8 @@ async function launch() {
 
 function watchConsole(page, errors) {
   page.on("console", (m) => {
-    if (m.type() === "error") errors.push(`console: ${m.text()}`);
+    // "Failed to load resource" names no resource: its location does.
+    if (m.type() === "error") errors.push(`console: ${m.text()} ${m.location()?.url ?? ""}`);
   });
   page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
   page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
