@@ -1,22 +1,27 @@
 # Writes the site's service worker (SITE/sw.js) from dist/web/sw.js: the list of the site's files
-# and a build name that is the hash of their names and contents, so any change to any file names
-# a new cache and every visitor gets all of the new build, and no file of the old.
+# with the SHA-256 of each, and a build name that is the hash of them all, so any change to any
+# file names a new cache and every visitor gets all of the new build, and no file of the old.
 #   cmake -DSITE=dir -DTEMPLATE=dist/web/sw.js -P cmake/web_worker.cmake
 get_filename_component(SITE "${SITE}" ABSOLUTE)
 file(GLOB names RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM names sw.js)
 list(SORT names)
 set(summary "")
-set(list "[\n  \"./\"")
+set(list "")
 foreach(name IN LISTS names)
   if(IS_DIRECTORY "${SITE}/${name}")
     continue()
   endif()
   file(SHA256 "${SITE}/${name}" hash)
   string(APPEND summary "${name} ${hash}\n")
-  string(APPEND list ",\n  \"${name}\"")
+  string(APPEND list ",\n  [\"${name}\", \"${hash}\"]")
+  # The site's root is its index.html.
+  if(name STREQUAL "index.html")
+    string(APPEND list ",\n  [\"./\", \"${hash}\"]")
+  endif()
 endforeach()
-string(APPEND list "\n]")
+string(SUBSTRING "${list}" 1 -1 list)
+set(list "[${list}\n]")
 string(SHA256 build "${summary}")
 string(SUBSTRING "${build}" 0 16 build)
 file(READ "${TEMPLATE}" text)

@@ -6,13 +6,26 @@ const build = "@TERVIK_BUILD@";
 const files = @TERVIK_FILES@;
 const cacheName = "tervik-" + build;
 
+// Each file's SHA-256 is checked, so a build on the server replaced half-way through the copy
+// fails this install (the next visit tries again) instead of mixing two builds in one cache.
+async function fetchChecked(name, sha256) {
+  // "no-cache" has the server confirm what the HTTP cache holds, which may be an older build's
+  // file, while a file the page has just loaded costs no second download.
+  const response = await fetch(new Request(name, { cache: "no-cache" }));
+  if (!response.ok) throw new Error(`${name}: ${response.status}`);
+  const digest = await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer());
+  const hex = Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
+  if (hex !== sha256) throw new Error(`${name} is not this build's`);
+  return response;
+}
+
 self.addEventListener("install", (event) => {
-  // All or nothing: addAll fails unless every file arrived, and a build that failed never takes
-  // over. "no-cache" has the server confirm what the HTTP cache holds, which may be an older
-  // build's file, while a file the page has just loaded costs no second download.
-  event.waitUntil(
-    caches.open(cacheName).then((cache) =>
-      cache.addAll(files.map((f) => new Request(f, { cache: "no-cache" })))));
+  // All or nothing: a build whose files did not all arrive never takes over.
+  event.waitUntil((async () => {
+    const responses = await Promise.all(files.map(([name, sha256]) => fetchChecked(name, sha256)));
+    const cache = await caches.open(cacheName);
+    await Promise.all(files.map(([name], i) => cache.put(name, responses[i])));
+  })());
 });
 
 // The first install takes the open pages at once; a later build waits until the page asks it
