@@ -644,14 +644,21 @@ log(`site ${site} served at ${server.url}`);
 const browser = await launch();
 const pictures = new Pictures(sourceDir);
 try {
-  await keyboardRun(browser, server.url, pictures);
-  await touchRun(browser, server.url, pictures);
-  await refusedStorageRun(browser, server.url, pictures);
-  await installRun(browser, server.url, pictures);
-  await offlineRun(browser, pictures);
-  await updateRun(browser, pictures);
-  await twoTabsRun(browser, server.url, pictures);
-  log("browser tests passed");
+  // TERVIK_WEB_RUNS=offline,update (say) runs only those, while working on them.
+  const only = process.env.TERVIK_WEB_RUNS?.split(",");
+  const runs = {
+    keyboard: () => keyboardRun(browser, server.url, pictures),
+    touch: () => touchRun(browser, server.url, pictures),
+    refused: () => refusedStorageRun(browser, server.url, pictures),
+    install: () => installRun(browser, server.url, pictures),
+    offline: () => offlineRun(browser, pictures),
+    update: () => updateRun(browser, pictures),
+    tabs: () => twoTabsRun(browser, server.url, pictures),
+  };
+  for (const [name, run] of Object.entries(runs)) {
+    if (!only || only.includes(name)) await run();
+  }
+  log(only ? `browser tests passed: ${only}` : "browser tests passed");
 } catch (e) {
   failed = true;
   console.error(`[web] FAIL: ${e instanceof Failure ? e.message : e.stack}`);
