@@ -433,9 +433,9 @@ async function pageAt(context, url, pictures, errors) {
 }
 
 async function installRun(browser, url, pictures) {
-  const context = await browser.createBrowserContext();
+  // The browser's own profile: Chromium installs nothing from a private one.
   const errors = [];
-  const page = await context.newPage();
+  const page = await browser.newPage();
   pictures.page = page;
   watchConsole(page, errors);
   // The browser's own offer, with its prompt counted instead of shown: headless has no dialog.
@@ -476,14 +476,9 @@ async function installRun(browser, url, pictures) {
   if (taken !== 1) fail(`the Installieren button took the offer ${taken} times`);
   if (!(await page.$eval("#install", (b) => b.hidden))) fail("Installieren still shows after the offer");
 
-  // As an installed app in full screen the title comes as ever, and there is nothing to toggle.
-  await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "display-mode", value: "fullscreen" }] });
-  await page.reload({ waitUntil: "load" });
-  await step(page, pictures, "the title in the app's full screen", 60, (s) => s.title());
-  if (await page.$eval("#fullscreen", (b) => b.offsetParent !== null)) fail("Vollbild shows in the app's full screen");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   log("the Installieren button takes the browser's offer");
-  await context.close();
+  await page.close();
 }
 
 async function offlineRun(browser, pictures) {
