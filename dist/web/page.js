@@ -69,6 +69,19 @@
     if (scrolling.has(e.code) && e.target === document.body) e.preventDefault();
   }, true);
 
+  // The page's own presses (touch buttons, the canvas) go where SDL listens for the real keyboard.
+  const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32,
+                     Enter: 13, Escape: 27, Pause: 19 };
+  const keyNames = { Space: " " };
+  function sendKey(type, code) {
+    const e = new KeyboardEvent(type, { code, key: keyNames[code] ?? code, bubbles: true,
+                                        cancelable: true });
+    // Chrome ignores keyCode in the constructor; SDL reads it.
+    Object.defineProperty(e, "keyCode", { get: () => keyCodes[code] });
+    Object.defineProperty(e, "which", { get: () => keyCodes[code] });
+    window.dispatchEvent(e);
+  }
+
   // The game reads which keys are held once a pass, so a press let go before the next pass would
   // go unseen: a press made here is let go only after a pass has read it (the game's frame wait
   // counts the passes), or after a second when the game runs no passes at all (still loading,
@@ -98,8 +111,7 @@
     for (const release of [...waitingRelease.values()]) release();
   }
 
-  // Touch buttons press the game's keys for as long as a finger stays on them. The events go
-  // where SDL listens for the real keyboard.
+  // Touch buttons press the game's keys for as long as a finger stays on them.
   for (const button of touchPanel.querySelectorAll("button[data-key]")) {
     const code = button.dataset.key;
     let pointer = null;
