@@ -32,7 +32,7 @@ function(tervik_add_web_game)
     # ENDE returns from main: the page then shows its closing screen.
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web -sINITIAL_MEMORY=67108864
-    -lGL -lidbfs.js -sFORCE_FILESYSTEM=1
+    -lGL -sFORCE_FILESYSTEM=1
     # SDL built from source asks for these when sound opens (in a file: make eats the $).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
     "--embed-file" "${CMAKE_SOURCE_DIR}/data/high.dat@/defaults/high.dat")

@@ -1,8 +1,9 @@
-// The score folder in the browser lasts in IndexedDB: filled from it at start, and each save's
-// table written back in one transaction, so an interrupted save leaves the old table or the new
-// one there, as the rename does on a disk. A tab can be closed at any moment without asking the
-// game, so every table about to be saved (and the name entry's, at each letter) is first noted in
-// localStorage, which writes at once, and folded into the table at the next start.
+// The score folder in the browser lasts in IndexedDB (in the layout emscripten's IDBFS uses):
+// filled from it at start, and each save's table written back in one transaction, so an interrupted
+// save leaves the old table or the new one there, as the rename does on a disk. A tab can be closed
+// at any moment without asking the game, so every table about to be saved (and the name entry's, at
+// each letter) is first noted in localStorage, which writes at once, and folded into the table at
+// the next start.
 //
 // Several tabs of the site share one table: a save merges with what another tab saved since this
 // one read it, under a lock all tabs take, and a tab's notes are folded only once it is closed.
@@ -107,7 +108,31 @@ EM_JS(void, install_store, (), {
                 d.close();
             }
         },
-        // The way the file system's own write-back keeps a file, so that it reads it back.
+        // The files kept under `folder`, as [path, bytes].
+        all: async (folder) => {
+            const d = await db(folder);
+            try {
+                return await new Promise((resolve, reject) => {
+                    const out = [];
+                    const walk = d.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+                    walk.onsuccess = () => {
+                        const at = walk.result;
+                        if (!at) return resolve(out);
+                        const key = String(at.key);
+                        const entry = at.value;
+                        if (key.startsWith(folder + '/') && key.indexOf('/', folder.length + 1) < 0 &&
+                            entry && entry.contents && (entry.mode & 61440) === 32768) {
+                            out.push([key, entry.contents]);
+                        }
+                        at.continue();
+                    };
+                    walk.onerror = () => reject(walk.error);
+                });
+            } finally {
+                d.close();
+            }
+        },
+        // Kept as the browser's own mounted folders keep a file, so that older builds read it.
         put: async (folder, path, bytes) => {
             const d = await db(folder);
             try {
@@ -137,17 +162,23 @@ EM_JS(void, unlock_store, (), {
     if (release) release();
 });
 
+// An ordinary folder of the page's memory, filled from the store by hand: the browser's own
+// mounted kind would write the whole folder back at every fsync of a save, before the save could
+// merge with what other tabs stored.
 EM_ASYNC_JS(int, fill_folder, (const char* folder_name), {
     const folder = UTF8ToString(folder_name);
     try {
         FS.mkdir(folder);
-        FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+        // Already there.
+    }
+    try {
+        const files = await Module['tervikStore'].all(folder);
+        for (const file of files) FS.writeFile(file[0], file[1]);
+        return 1;
     } catch (e) {
         return 0;
     }
-    return await new Promise(function(resolve) {
-        FS.syncfs(true, function(err) { resolve(err ? 0 : 1); });
-    });
 });
 
 // The leftover notes, one at a time: the number of them, then each one's path, the file it was
