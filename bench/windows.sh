@@ -5,7 +5,11 @@
 # scratch score folder, await the title on screen, then the menu, measure, then a new game,
 # measure. Wine's own server process works for the game too: its CPU is given beside. The
 # Windows game runs twice: with the renderer it picks (Direct3D, which Wine runs on a software
-# rasteriser) and with SDL's software renderer (windows-sw).
+# rasteriser) and with SDL's software renderer (windows-sw). Both play with a sound card, as
+# players' Windows has one: Wine's WASAPI over ALSA's null device (a home of the run's own holds
+# the ALSA configuration). The Linux game runs with SDL's dummy audio driver, as in bench/run.sh,
+# and again on the same ALSA null device (linux-snd), so both systems are also measured with
+# their sound open.
 # Needs both builds:
 #   cmake --preset release && cmake --build build -j2 --target tervik
 #   tools/build-windows.sh
@@ -25,6 +29,9 @@ done
 source "$root/tests/e2e/lib.sh"
 e2e_setup bench-windows "$linux_game" "$root" 800 600
 export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME="$E2E_WORK/home"
+mkdir -p "$HOME"
+printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$HOME/.asoundrc"
 timeout 300 wineboot -i >/dev/null 2>&1
 timeout 60 wineserver -w || true
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Tervik"
@@ -58,17 +65,20 @@ run_one() {
     if [ "$kind" = linux ]; then
         (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=dummy "$linux_game" >/dev/null 2>&1) &
         pid=$!
+    elif [ "$kind" = linux-snd ]; then
+        (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=alsa "$linux_game" >/dev/null 2>"$E2E_WORK/linux-snd.err") &
+        pid=$!
     else
         local -a renderer=()
         # SDL's software renderer, which the game falls back to where Direct3D fails.
         [ "$kind" = windows-sw ] && renderer=(SDL_RENDER_DRIVER=software)
-        (cd "$E2E_WORK" && exec env -u SDL_VIDEODRIVER "${renderer[@]}" wine "$windows_game" >/dev/null 2>&1) &
+        (cd "$E2E_WORK" && exec env -u SDL_VIDEODRIVER "${renderer[@]}" wine "$windows_game" >/dev/null 2>"$E2E_WORK/$kind.err") &
         pid=$!
     fi
     E2E_GAME_PID=$pid
     e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350 >/dev/null
     title_ms=$((($(date +%s%N) - t0) / 1000000))
-    [ "$kind" != linux ] && server=$(wineserver_pid)
+    [ "${kind#linux}" = "$kind" ] && server=$(wineserver_pid)
     e2e_title_to_menu >/dev/null
     menu=$(measure "$pid" "$server")
     e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern >/dev/null
@@ -76,6 +86,13 @@ run_one() {
     hwm=$(awk '/VmHWM/ { print $2 }' /proc/"$pid"/status)
     kill "$pid"
     e2e_wait_exit 30
+    # A game that fell back to silence is no measure of one with sound.
+    local log="$appdata/tervik.log"
+    [ "$kind" = linux-snd ] && log="$E2E_WORK/linux-snd.err"
+    if [ "$kind" != linux ] && grep -q 'no sound' "$log" 2>/dev/null; then
+        echo "$kind played without sound: $(grep 'no sound' "$log" | tail -n 1)" >&2
+        exit 1
+    fi
     printf '%-10s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \
         "$kind" "$title_ms" "${menu% *}" "${menu#* }" "${play% *}" "${play#* }" "$hwm"
 }
@@ -83,6 +100,7 @@ run_one() {
 for r in $(seq "$rounds"); do
     echo "round $r"
     run_one linux
+    run_one linux-snd
     run_one windows
     run_one windows-sw
 done

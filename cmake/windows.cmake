@@ -1,5 +1,6 @@
-# The game for 64-bit Windows: one tervik.exe with every library linked in, its icon, version
-# and manifest, and the target windows_dist that packs it as an installer and a zip in dist/.
+# What the game adds on 64-bit Windows: every library linked into the one tervik.exe, its icon,
+# version and manifest, and the target windows_dist that packs it as an installer and a zip in
+# dist/.
 
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
@@ -14,14 +15,11 @@ configure_file(dist/windows/tervik.rc.in "${tervik_gen}/tervik.rc" @ONLY)
 set_source_files_properties("${tervik_gen}/tervik.rc" PROPERTIES
                             OBJECT_DEPENDS "${TERVIK_RC_ICON};${TERVIK_RC_MANIFEST}")
 
-# WIN32: a window program, with no console opening beside the game.
-add_executable(tervik WIN32 src/main.cpp ${tervik_sdl_sources} "${tervik_gen}/tervik.rc")
-target_link_libraries(tervik PRIVATE tervik_core tervik_resources tervik_system SDL2::SDL2main
-                      SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static PkgConfig::VORBISFILE
-                      PNG::PNG JPEG::JPEG comctl32)
-target_compile_options(tervik PRIVATE ${tervik_warnings})
-target_compile_definitions(tervik PRIVATE TERVIK_VERSION="${PROJECT_VERSION}")
-set_target_properties(tervik PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+target_sources(tervik PRIVATE "${tervik_gen}/tervik.rc")
+target_link_libraries(tervik PRIVATE SDL2::SDL2main SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static
+                      PkgConfig::VORBISFILE PNG::PNG JPEG::JPEG comctl32)
+# A window program, with no console opening beside the game.
+set_target_properties(tervik PROPERTIES WIN32_EXECUTABLE TRUE)
 
 # What a player gets: the program, the default table, the icon, a short read-me and the licences
 # of Tervik and of every library inside tervik.exe.

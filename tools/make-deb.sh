@@ -8,7 +8,7 @@ out="$root/build-deb"
 source "$root/scripts/deps.sh"
 tervik_install_deps package >&2
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DTERVIK_BUILD_TESTS=OFF -DTERVIK_BUILD_BENCH=OFF >/dev/null
+    -DTERVIK_BUILD_TESTS=OFF -DTERVIK_BUILD_BENCH=OFF -DTERVIK_TEST_PAD=OFF >/dev/null
 cmake --build "$out" -j"$(nproc)" >/dev/null
 (cd "$out" && cpack -G DEB >/dev/null)
 ls "$out"/tervik_*.deb

@@ -1,6 +1,8 @@
 // The program's few options, read before anything else starts.
 #include "platform/command_line.h"
 
+#include "platform/system/score_folder.h"
+
 namespace tervik {
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -49,9 +51,8 @@ std::string help_text() {
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "  --data-dir  make the folder for the high scores if needed, print it and exit\n"
-           "\n"
-           "The high scores are kept in $XDG_DATA_HOME/tervik/high.dat (by default\n"
-           "~/.local/share/tervik/high.dat). See tervik(6).\n";
+           "\n" +
+           score_folder_for_help();
 }
 
 }  // namespace tervik

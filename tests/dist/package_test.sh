@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as tools/make-deb.sh builds it: exactly the files of an install under /usr,
 # dependencies on the libraries the game needs (found by dpkg-shlibdeps, plus the two it opens
-# at run time), and a launcher and program that run from the unpacked tree.
+# at run time), a launcher and program that run from the unpacked tree, and no test pad in it.
 # Usage: package_test.sh SOURCE_DIR
 set -uo pipefail
 src=$(realpath "$1")
@@ -61,6 +61,9 @@ out=$(cd "$work/empty" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60
 rc=$?
 [ "$rc" = 1 ] && grep -q "Konnte Highscore nicht öffnen" <<<"$out" ||
     fail "the packaged program in a folder without high.dat: exit code $rc, output: $out"
+
+bash "$src/tests/dist/no_test_pad.sh" "$src" "$tree/usr/lib/games/tervik/tervik" ||
+    fail "the packaged program holds the test pad"
 
 [ "$failures" = 0 ] || exit 1
 echo "package: files, dependencies and the programs are right"

@@ -392,3 +392,55 @@ e2e_high_score_page() {
         k=$((k + 1))
     done
 }
+
+# Percent (0-100) of the bytes of the audio file from byte FROM for BYTES bytes that are not
+# zero. Silence is zero bytes in every sample format, so this tells sound from silence where a
+# level would need the format.
+e2e_audio_sounding() {
+    local total
+    total=$(tail -c +"$(($1 + 1))" "$E2E_WORK/audio.raw" | head -c "$2" | tr -d '\0' | wc -c)
+    echo $((total * 100 / $2))
+}
+
+# The game as a player hears it, from the title on (the game started with the disk audio driver
+# writing $E2E_WORK/audio.raw): the title music sounds; then, with the music switched off in the
+# options, a turn in play sounds after silence, so what is heard is the effect. Both by the
+# share of non-zero bytes.
+e2e_check_audible() {
+    local second=$e2e_audio_rate mark share deadline
+    e2e_wait_for "the title" 90 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
+    mark=$(e2e_audio_bytes)
+    e2e_wait_audio $((mark + second * 3 / 2))
+    share=$(e2e_audio_sounding $((mark + second / 2)) "$second")
+    [ "$share" -ge 50 ] || e2e_fail "the title music does not sound: $share % of its bytes are not zero"
+    e2e_log "title music: $share % of a second's bytes are not zero"
+
+    e2e_title_to_menu
+    e2e_menu_key Down 3
+    e2e_menu_key Down 4
+    local options="e2e_shows g_optionen.png 400 80 back g_optionen.png g_optionen2.png nothing:300x30"
+    e2e_step "the options page" 30 Return e2e_menu_with 4 -- $options
+    e2e_step "the cursor on the music" 30 Down e2e_shows soundan.png 350 250 back sound.png soundan.png soundaus.png -- \
+        e2e_shows musican.png 350 300 back music.png musican.png musicaus.png
+    e2e_step "the music switched off" 30 Right e2e_shows musican.png 350 300 back music.png musican.png musicaus.png -- \
+        e2e_shows musicaus.png 350 300 back music.png musican.png musicaus.png
+    # Leaving the page moves the main menu's cursor by the Down given on it.
+    e2e_step "the main menu" 30 Return $options -- e2e_menu_with 5
+    e2e_menu_key Up 4
+    e2e_menu_key Up 3
+    e2e_menu_key Up 2
+    e2e_step "a game in play" 30 Return e2e_menu_with 2 -- e2e_octagon_shown
+
+    # The menu's own sound of that Return fades first; a quarter second of silence, then the turn.
+    deadline=$((SECONDS + 30))
+    until mark=$(e2e_audio_bytes) && [ "$mark" -gt $((second / 4)) ] &&
+        e2e_audio_silent $((mark / 4 * 4 - second / 4)) $((second / 4)); do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the game never fell silent with the music off"
+        sleep 0.1
+    done
+    xdotool keydown Right sleep 0.15 keyup Right
+    e2e_wait_audio $((mark + second * 3 / 2))
+    share=$(e2e_audio_sounding "$mark" $((second * 3 / 2)))
+    [ "$share" -ge 10 ] || e2e_fail "a turn in play does not sound: $share % of its bytes are not zero"
+    e2e_log "a turn in play: $share % of 1.5 s of bytes are not zero, after silence"
+}

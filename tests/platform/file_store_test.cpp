@@ -389,6 +389,41 @@ TEST_F(FileStoreTest, StartUpRemovesOnlyLeftoversOfOurOwnSaves) {
     EXPECT_FALSE(fs::exists(elsewhere / ".tervik-save-q1w2e3"));
 }
 
+// Two copies of the game in one score folder: one saves again and again while the other keeps
+// starting up, each start clearing leftovers. No save may lose its temporary file to the other's
+// clean-up, and no table may be lost.
+TEST_F(FileStoreTest, AnotherGamesCleanUpLeavesSavesInFlightAlone) {
+    write_text(file_, "0\r\nStart\r\n");
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t second_game = ::fork();
+    if (second_game == 0) {
+        ::close(stop[1]);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        char byte = 0;
+        while (::read(stop[0], &byte, 1) < 0) remove_leftover_save_files(file_.string());
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    int failed = 0;
+    int wrong = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string table = std::to_string(i) + "\r\nSave\r\n";
+        if (!overwrite_file_start_safely(file_.string(), table)) {
+            ++failed;
+        } else if (read_text(file_).substr(0, table.size()) != table) {
+            ++wrong;
+        }
+    }
+    ASSERT_EQ(::write(stop[1], "x", 1), 1);
+    ::close(stop[1]);
+    int status = 0;
+    ::waitpid(second_game, &status, 0);
+    EXPECT_EQ(failed, 0) << "saves lost to the other game's clean-up";
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(entries(), 1u);
+}
+
 // A table that differs with each save, and in length too, so that some saves are shorter than
 // the file they go over and keep its tail.
 std::string table_of_generation(std::uint32_t g) {

@@ -56,6 +56,13 @@ TEST(CommandLineTest, OptionsAfterTheLaunchersTable) {
     }
 }
 
+// --help names the folder this system keeps the scores in, and no other system's.
+TEST(CommandLineTest, HelpNamesThisSystemsScoreFolder) {
+    const std::string help = help_text();
+    EXPECT_NE(help.find("~/.local/share/tervik/high.dat"), std::string::npos) << help;
+    EXPECT_EQ(help.find("APPDATA"), std::string::npos) << help;
+}
+
 class ScoreFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 // The score file on Windows: rewritten by a replacing move that waits out a program holding the
 // file for a moment, never over a read-only table, with the leftovers of killed saves removed at
-// start and paths in any script. Run under Wine.
+// start (and only those: a save of another copy of the game is left alone) and paths in any
+// script. Run under Wine.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/command_line.h"
 #include "platform/system/file_store.h"
 
 namespace tervik {
@@ -154,6 +156,44 @@ TEST_F(WindowsFileStoreTest, AFileHeldForGoodFailsTheSaveAndKeepsTheOldTable) {
     EXPECT_EQ(entries(), 1u);
     // The retries are short: a game that cannot save must not hang.
     EXPECT_LT(waited, std::chrono::seconds(3));
+}
+
+// A second copy of the game starting while the first one's save waits for the table: its
+// clean-up must leave the save's temporary file alone, or the new table is lost.
+TEST_F(WindowsFileStoreTest, ASecondGamesCleanUpLeavesASaveInFlightAlone) {
+    write_text(file_, "100\r\nAnna\r\n");
+    HANDLE held = hold(file_);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    bool saved = false;
+    std::thread first(
+        [&] { saved = overwrite_file_start_safely(utf8_of(file_), "250\r\nBert\r\n"); });
+    // The save writes its temporary file, then retries the move while the table is held.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool in_flight = false;
+    while (!in_flight && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            in_flight = in_flight || entry.path().filename().string().starts_with(".tervik-save-");
+        }
+        if (!in_flight) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Well inside the half second of retries, and past the first failed move.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const std::size_t removed = remove_leftover_save_files(utf8_of(file_));
+    ::CloseHandle(held);
+    first.join();
+    ASSERT_TRUE(in_flight) << "the save never made its temporary file";
+    EXPECT_EQ(removed, 0u);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(read_text(file_), "250\r\nBert\r\n");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// --help tells a Windows player where the scores are, not where a Linux system keeps them.
+TEST(WindowsHelpTest, NamesTheApplicationDataFolder) {
+    const std::string help = help_text();
+    EXPECT_NE(help.find("%APPDATA%\\Tervik\\high.dat"), std::string::npos) << help;
+    EXPECT_EQ(help.find("XDG"), std::string::npos) << help;
+    EXPECT_EQ(help.find(".local/share"), std::string::npos) << help;
 }
 
 TEST_F(WindowsFileStoreTest, StartUpRemovesOnlyLeftoversOfKilledSaves) {

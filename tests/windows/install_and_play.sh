@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The player's way on Windows, under Wine on a private X server: the installer runs silently
-# into a fresh Wine prefix; the installed game, started from another folder, seeds
-# %APPDATA%\Tervik\high.dat from the table installed beside it; a game played to its end takes a
-# name with an umlaut, and the table then holds it in Latin-1 with CR LF lines, with no
-# temporary file left beside it. The end of the Windows session during a name entry saves the
+# The player's way on Windows, under Wine on a private X server, with a sound card (Wine's
+# WASAPI over ALSA's null device): the installer runs silently into a fresh Wine prefix; the
+# installed game, started from another folder, seeds %APPDATA%\Tervik\high.dat from the table
+# installed beside it (read-only, as an install folder is for players) and opens the sound; the
+# title music and an effect in play really sound (SDL's disk driver); with no sound device at
+# all the game plays silently and says so once in tervik.log; a start that fails before the
+# window shows a message box; a game played to its end takes a name with an umlaut while a
+# second copy of the game starts, and the table then holds it in Latin-1 with CR LF lines, with
+# no temporary file left beside it. The end of the Windows session during a name entry saves the
 # name typed so far. Uninstalling keeps the table.
 # Usage: install_and_play.sh SETUP_EXE SOURCE_DIR
 source "$2/tests/e2e/lib.sh"
@@ -14,6 +18,12 @@ e2e_setup windows-install "$(command -v wine)" "$2" 800 600
 unset SDL_VIDEODRIVER
 
 export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all
+# A home of the test's own, whose ALSA configuration makes the null device the default: Wine's
+# WASAPI then finds a sound card, as nearly every player's Windows has, and nothing of the
+# machine's own configuration is touched. Nothing is heard and no kernel device is needed.
+export HOME="$E2E_WORK/home"
+mkdir -p "$HOME"
+printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$HOME/.asoundrc"
 # No Mono or Gecko: Wine would offer to download them, and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_done() { timeout 60 wineserver -w || true; }
@@ -43,6 +53,8 @@ for f in tervik.exe high.dat uninstall.exe licenses/tervik.txt licenses/libsdl2.
     [ -f "$program_dir/$f" ] || e2e_fail "the install has no $f: $(ls -R "$program_dir" 2>&1 | head -20)"
 done
 cmp -s "$program_dir/high.dat" "$E2E_SOURCE/data/high.dat" || e2e_fail "the installed default table differs"
+bash "$E2E_SOURCE/tests/dist/no_test_pad.sh" "$E2E_SOURCE" "$program_dir/tervik.exe" ||
+    e2e_fail "the installed program holds the test pad"
 [ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tervik.lnk" ] ||
     e2e_fail "no Start-menu entry"
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervik' /v UninstallString \
@@ -52,8 +64,9 @@ appdata="$drive_c/users/$(id -un)/AppData/Roaming/Tervik"
 table="$appdata/high.dat"
 elsewhere="$E2E_WORK/elsewhere"
 mkdir -p "$elsewhere"
+# start_installed [ENV...]: the installed game, with the environment ENV.
 start_installed() {
-    (cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' \
+    (cd "$elsewhere" && exec env "$@" wine 'C:\Program Files\Tervik\tervik.exe' \
         >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
     E2E_GAME_PID=$!
     e2e_log "game pid $E2E_GAME_PID"
@@ -74,11 +87,56 @@ stop_game() {
     done
 }
 
-# First start: the default table is copied for the player, and only there.
+# The lines of tervik.log that say the game plays without sound.
+silent_lines() { grep -c 'no sound' "$appdata/tervik.log" 2>/dev/null || true; }
+
+# A player may not write in the install folder: Windows gives players Program Files read-only.
+chmod -R a-w "$program_dir"
+
+# First start: the default table is copied for the player, and only there, as a table the
+# player may write. The title's music opens on the sound card.
 start_installed
 cmp -s "$table" "$E2E_SOURCE/data/high.dat" || e2e_fail "%APPDATA%\\Tervik\\high.dat was not seeded from the default"
 [ -z "$(ls -A "$elsewhere")" ] || e2e_fail "the game wrote into the folder it was started from: $(ls -A "$elsewhere")"
+[ -w "$table" ] && [ "$(stat -c %a "$table")" != "$(stat -c %a "$program_dir/high.dat")" ] ||
+    e2e_fail "the seeded table is read-only like the one it was copied from"
+e2e_title_to_menu
+[ "$(silent_lines)" = 0 ] || e2e_fail "no sound with a sound card: $(cat "$appdata/tervik.log")"
+e2e_log "the title music played on the sound card; the seeded table is writable"
 stop_game
+
+# What the player hears, written by SDL's disk driver: a Windows path, since the game changes
+# its folder.
+start_installed SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="Z:$E2E_WORK/audio.raw"
+e2e_check_audible
+stop_game
+
+# No sound device at all: the game plays silently and says so once.
+mv "$HOME/.asoundrc" "$HOME/asoundrc.off"
+start_installed
+e2e_title_to_menu
+e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern
+[ "$(silent_lines)" = 1 ] || e2e_fail "without a sound device tervik.log should say so once: $(cat "$appdata/tervik.log" 2>&1)"
+e2e_log "no sound device: silent play, one line in tervik.log"
+stop_game
+mv "$HOME/asoundrc.off" "$HOME/.asoundrc"
+
+# A start that fails before the window exists (here no video driver SDL knows): the player, who
+# has no console, sees why in a message box, in Windows' words.
+start_failure_box() { xdotool search --onlyvisible --name '^Tervik$' >/dev/null 2>&1; }
+(cd "$elsewhere" && exec env SDL_VIDEODRIVER=nonesuch wine 'C:\Program Files\Tervik\tervik.exe' \
+    >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+E2E_GAME_PID=$!
+e2e_wait_for "a message box" 60 start_failure_box
+e2e_keep_shot start-failure
+! grep -q DISPLAY "$E2E_WORK/game.stderr" || e2e_fail "the failed start speaks of X: $(cat "$E2E_WORK/game.stderr")"
+# The box has the keyboard once the pointer is over it (the X server has no window manager).
+box=$(xdotool search --onlyvisible --name '^Tervik$' | head -n 1)
+xdotool mousemove --window "$box" 20 20 sleep 0.5 key Return
+e2e_wait_exit 30
+xdotool mousemove 0 0
+[ "$E2E_GAME_RC" != 0 ] || e2e_fail "the failed start ended with exit code 0"
+e2e_log "a start without a window: a message box ($(tail -n 1 "$E2E_WORK/game.stderr"))"
 
 # A table that any score enters, so the name entry comes: the seeding must keep it.
 e2e_install_table_of 0
@@ -91,6 +149,21 @@ prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
 e2e_step "the name entry" 30 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
 e2e_type "Jörg"
 e2e_wait_for "the typed name at (300, 300)" 30 e2e_text_line_at 300 300 "Jörg"
+
+# A second copy of the game starts meanwhile, in the same score folder: both run, and its start
+# (which clears what killed saves left) must not harm the first copy's save.
+first_pid=$E2E_GAME_PID
+(cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' >/dev/null 2>&1) &
+second_pid=$!
+two_windows() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" -ge 2 ]; }
+e2e_wait_for "a second copy's window beside the first" 90 two_windows
+kill -0 "$first_pid" || e2e_fail "the first copy ended when the second started"
+e2e_log "two copies of the game at once"
+kill "$second_pid"
+wait "$second_pid" 2>/dev/null || true
+one_window() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" = 1 ]; }
+e2e_wait_for "the first copy alone" 60 one_window
+e2e_wait_for "the typed name still there" 30 e2e_text_line_at 300 300 "Jörg"
 wait_written() { ! cmp -s "$table" "$E2E_WORK/table-before"; }
 e2e_step "high.dat rewritten" 30 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
 
@@ -123,6 +196,7 @@ tr -d '\r' <"$table" | grep -qx Ute || e2e_fail "the name typed when the session
 e2e_log "the session's end saved the name typed so far"
 
 # Uninstalling removes the program and keeps the player's table.
+chmod -R u+w "$program_dir"
 cp "$table" "$E2E_WORK/table-before"
 timeout 300 wine "$program_dir/uninstall.exe" /S >"$E2E_WORK/uninstall.log" 2>&1 || e2e_fail "the uninstall failed"
 wine_done

@@ -31,9 +31,12 @@ recipe_build() {
         -DCMAKE_ASM_NASM_COMPILER=nasm
     build_library SDL2 cmake_library "${src[libsdl2]}" SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON \
         -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON
+    # SDL2_mixer 2.6 would load libvorbisfile as a DLL at run time even with DEPS_SHARED off
+    # (its own default for this one library is ON); with no such DLL beside tervik.exe it then
+    # finds no Ogg decoder, and the music cannot be opened. Linked in, it is always there.
     build_library SDL2_mixer cmake_library "${src[libsdl2-mixer]}" SDL2_mixer \
         -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-        -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
+        -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
         -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF \
         -DSDL2MIXER_WAVE=ON
     # The unit tests run under Wine: GoogleTest from Debian's sources, built for Windows too.

@@ -124,7 +124,11 @@ void SdlPlatform::open_music() {
         music_ = mixer_.LoadMUS_RW(
             SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     }
-    if (!music_) fatal("Konnte " + path + " nicht lesen");
+    if (!music_) {
+        // The player's message names the file; the log says what the mixer found wrong with it.
+        warn(std::string("the mixer cannot open the music: ") + SDL_GetError());
+        fatal("Konnte " + path + " nicht lesen");
+    }
 }
 
 void SdlPlatform::decode_sounds_ahead() {
@@ -232,7 +236,9 @@ void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
     if (!slot.chunk) fatal("Konnte " + path + " nicht laden");
 }
 
-void SdlPlatform::play_sound(Sound s) { play_on_channel(-1, s); }
+void SdlPlatform::play_sound(Sound s) {
+    play_on_channel(-1, s);
+}
 
 std::int32_t SdlPlatform::allocate_channel() {
     if (!audio_ready()) return 0;

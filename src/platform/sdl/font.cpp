@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/sdl/pictures.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace tervik {
@@ -19,7 +20,9 @@ SDL_Rect glyph_source(unsigned char code) {
 
 void SdlPlatform::build_font_atlas() {
     const std::vector<std::uint8_t> pixels = font_atlas_pixels();
-    font_atlas_ = make_texture(k_atlas_width, k_atlas_height, pixels.data(), false);
+    font_atlas_ =
+        make_texture(renderer_, k_atlas_width, k_atlas_height, pixels.data(), false, blend_mode_);
+    if (!font_atlas_) fatal(std::string("cannot create a texture: ") + SDL_GetError());
 }
 
 void SdlPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {
@@ -37,8 +40,8 @@ void SdlPlatform::render_text(const DrawOp& op) {
         const SDL_Rect dest{op.x + offset - k_rim, op.y - k_rim, k_glyph_width + 2 * k_rim,
                             k_glyph_height + 2 * k_rim};
         // Every glyph turns about the text's top-left corner, so a rotated line stays a line.
-        copy_rotated(font_atlas_, glyph_source(code), dest, SDL_Point{k_rim - offset, k_rim},
-                     op.rotation);
+        copy_rotated(renderer_, font_atlas_, glyph_source(code), dest,
+                     SDL_Point{k_rim - offset, k_rim}, op.rotation);
     }
 }
 

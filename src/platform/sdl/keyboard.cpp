@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/utf8.h"
 #include "platform/sdl/window_icon.h"
 
 namespace tervik {
@@ -33,45 +34,12 @@ int binding_of(SDL_Scancode scancode) {
     return -1;
 }
 
-// Appends the code points of UTF-8 text; malformed bytes are dropped.
-void decode_utf8(const char* text, std::deque<std::int32_t>& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        const unsigned lead = *p++;
-        int extra = 0;
-        std::int32_t code = 0;
-        if (lead < 0x80) {
-            code = static_cast<std::int32_t>(lead);
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-        } else {
-            continue;
-        }
-        bool whole = true;
-        for (int k = 0; k < extra; ++k) {
-            if ((*p & 0xC0) != 0x80) {
-                whole = false;
-                break;
-            }
-            code = (code << 6) | (*p++ & 0x3F);
-        }
-        if (whole) out.push_back(code);
-    }
-}
-
 }  // namespace
 
 void SdlPlatform::pump_events() {
     // One pump and then draining the queue: SDL_PollEvent would ask the X server again for
     // every event.
-    virtual_pad_.feed();
+    test_pad_.feed();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -118,7 +86,9 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             handle_key_up(event.key);
             return false;
         case SDL_TEXTINPUT:
-            decode_utf8(event.text.text, typed_);
+            for (const char32_t c : utf8_code_points(event.text.text)) {
+                typed_.push_back(static_cast<std::int32_t>(c));
+            }
             return false;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -246,8 +216,8 @@ void SdlPlatform::wait_key() {
     SDL_Event event;
     for (;;) {
         // The test pad's FIFO is no SDL event source: look at it now and then.
-        if (virtual_pad_.active()) {
-            virtual_pad_.feed();
+        if (test_pad_.active()) {
+            test_pad_.feed();
             if (SDL_WaitEventTimeout(&event, 20) == 0) continue;
         } else if (SDL_WaitEvent(&event) == 0) {
             fatal(std::string("waiting for a key failed: ") + SDL_GetError());

@@ -1,7 +1,7 @@
-// The SDL2 window and renderer: opening and closing, frame pacing, pictures, clock, files, fatal.
+// The SDL2 window and renderer: opening and closing, drawing a frame, frame pacing, the decoding
+// thread, clock, files, fatal.
 #include "platform/sdl/sdl_platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,16 +9,14 @@
 #include <iterator>
 
 #include "platform/sdl/font.h"
-#include "platform/sdl/picture_crop.h"
-#include "platform/sdl/picture_decode.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/utf8.h"
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/score_sync.h"
 #include "platform/system/thread_priority.h"
 #include "platform/system/warning_log.h"
-#include "platform/system/window_background.h"
 #include "platform/system/window_placement.h"
 #include "platform/system/worker_threads.h"
 #include "resources/resources.h"
@@ -49,47 +47,6 @@ bool skip_unchanged_frames() {
     return !(all && std::strcmp(all, "1") == 0);
 }
 
-Uint8 colour_byte(std::int32_t value) {
-    return static_cast<Uint8>(std::clamp(value, 0, 255));
-}
-
-// The message box wants UTF-8, the game's texts may be Latin-1: convert bytes that do not
-// already form valid UTF-8.
-std::string as_utf8(std::string_view text) {
-    std::size_t i = 0;
-    bool valid = true;
-    while (i < text.size() && valid) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80           ? 1
-                                   : (c >> 5) == 0x6  ? 2
-                                   : (c >> 4) == 0xE  ? 3
-                                   : (c >> 3) == 0x1E ? 4
-                                                      : 0;
-        valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
-        i += length;
-    }
-    if (valid) return std::string(text);
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::optional<CroppedPicture> cropped(const std::optional<RgbaPicture>& picture) {
-    if (!picture) return std::nullopt;
-    return crop_to_visible(*picture);
-}
-
 }  // namespace
 
 SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
@@ -103,7 +60,7 @@ SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
     // against one thread setting them while another reads them.
     start_decoding();
     install_quit_signals(window_);
-    virtual_pad_.open_from_environment();
+    test_pad_.open_from_environment();
     build_font_atlas();
     note_startup("font");
     SDL_StartTextInput();
@@ -141,11 +98,7 @@ void SdlPlatform::open_display() {
                                        ? std::string("only the invisible '") +
                                              SDL_GetCurrentVideoDriver() + "' video driver started"
                                        : SDL_GetError();
-        std::fprintf(
-            stderr, "tervik: cannot open a display (DISPLAY not set or X server unreachable): %s\n",
-            reason.c_str());
-        SDL_Quit();
-        std::exit(1);
+        fatal(no_window_message(reason));
     }
 
     const WindowPlacement placement = initial_window_placement(k_screen_width, k_screen_height);
@@ -188,8 +141,10 @@ void SdlPlatform::open_display() {
         }
     }
     if (!renderer_) {
-        open_canvas();
-        window_background_.attach(window_);
+        canvas_ = std::make_unique<SoftwareCanvas>(k_screen_width, k_screen_height);
+        std::string error;
+        renderer_ = canvas_->open(window_, error);
+        if (!renderer_) fatal(error);
     }
     note_startup("renderer");
     SDL_ShowCursor(SDL_DISABLE);
@@ -204,50 +159,28 @@ void SdlPlatform::open_display() {
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (probe && SDL_SetTextureBlendMode(probe, premultiplied) == 0) blend_mode_ = premultiplied;
     if (probe) SDL_DestroyTexture(probe);
+    pictures_.attach(renderer_, blend_mode_);
 
     clear();
 }
 
-// Without a GPU, SDL's software renderer draws the game 1:1 into a surface of our own, and the
-// window gets only what changed, scaled by us. Letting the renderer draw into the window instead
-// rasterises and scales the whole window for every changed frame (and SDL 2.26 misplaces rotated
-// copies when it scales them itself).
-void SdlPlatform::open_canvas() {
-    // In the window's own format the scaling is the only work per pixel; any other format would
-    // add a conversion.
-    Uint32 format = SDL_GetWindowPixelFormat(window_);
-    if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) {
-        format = SDL_PIXELFORMAT_RGB888;
-    }
-    canvas_pixels_.assign(static_cast<std::size_t>(k_screen_width) * k_screen_height, 0);
-    canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_pixels_.data(), k_screen_width,
-                                                 k_screen_height, 32, k_screen_width * 4, format);
-    if (!canvas_) fatal(std::string("cannot create a surface: ") + SDL_GetError());
-    renderer_ = SDL_CreateSoftwareRenderer(canvas_);
-    if (!renderer_) fatal(std::string("cannot create a renderer: ") + SDL_GetError());
-}
-
 void SdlPlatform::window_needs_repaint() {
-    window_stale_ = true;
+    if (canvas_) canvas_->mark_stale();
     frame_.request_repaint();
 }
 
 void SdlPlatform::shut_down() {
     stop_decoding();
     close_audio();
-    for (PictureSlot& slot : pictures_) {
-        if (slot.texture) SDL_DestroyTexture(slot.texture);
-        slot = PictureSlot{};
-    }
+    pictures_.destroy();
     if (font_atlas_) SDL_DestroyTexture(font_atlas_);
     font_atlas_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    if (canvas_) SDL_FreeSurface(canvas_);
-    canvas_ = nullptr;
+    canvas_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    virtual_pad_.close();
+    test_pad_.close();
     gamepads_.stop();
     SDL_Quit();
 }
@@ -272,99 +205,26 @@ void SdlPlatform::present() {
 void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    std::string error;
     for (const DrawOp& op : ops) {
         if (op.picture == Picture::count) {
             render_text(op);
-        } else {
-            render_picture(op);
+        } else if (!pictures_.render(op, error)) {
+            fatal(error);
         }
     }
     if (canvas_) {
         SDL_RenderFlush(renderer_);
-        show_canvas();
+        // Before the title, window events already queued (the expose of the window just mapped)
+        // are answered by the repaint that follows; read after it, they would ask for another
+        // one. Later this would take keys from the queue that a wait for a key is about to look
+        // for.
+        if (canvas_->stale() && !pacing_) pump_events();
+        canvas_->show();
     } else {
         SDL_RenderPresent(renderer_);
     }
     ++frames_rasterised_;
-}
-
-void SdlPlatform::show_canvas() {
-    // Before the title, window events already queued (the expose of the window just mapped) are
-    // answered by the repaint that follows; read after it, they would ask for another one. Later
-    // this would take keys from the queue that a wait for a key is about to look for.
-    if (window_stale_ && !pacing_) pump_events();
-    SDL_Surface* window = SDL_GetWindowSurface(window_);
-    if (!window) {
-        // Nothing to draw into (a window being resized away, say): try again next frame.
-        window_stale_ = true;
-        return;
-    }
-    const bool whole = window_stale_ || window != window_surface_ || window->w != window_w_ ||
-                       window->h != window_h_;
-    if (whole) {
-        const Letterbox box = letterbox(window->w, window->h, k_screen_width, k_screen_height);
-        if (box.w != box_.w || box.h != box_.h) {
-            scaler_.set_geometry(k_screen_width, k_screen_height, box.w, box.h);
-        }
-        box_ = box;
-        // The X server paints the window black itself; elsewhere our pixels are filled black.
-        // Either way the window now shows a black canvas, and only what is not black follows.
-        if (window_background_.attached()) {
-            window_background_.clear();
-        } else {
-            SDL_FillRect(window, nullptr, SDL_MapRGBA(window->format, 0, 0, 0, 255));
-        }
-        shown_pixels_.assign(canvas_pixels_.size(), SDL_MapRGBA(canvas_->format, 0, 0, 0, 255));
-        window_surface_ = window;
-        window_w_ = window->w;
-        window_h_ = window->h;
-        window_stale_ = false;
-    }
-    std::vector<PixelRect> parts =
-        take_changed_rects(shown_pixels_, canvas_pixels_.data(), k_screen_width, k_screen_height);
-    for (PixelRect& part : parts) part = scaler_.affected(part);
-    copy_to_window(window, parts);
-    // Filled by us, the bars must be sent too.
-    if (whole && !window_background_.attached()) {
-        SDL_UpdateWindowSurface(window_);
-    } else {
-        send_to_window(parts);
-    }
-}
-
-void SdlPlatform::send_to_window(const std::vector<PixelRect>& parts) {
-    if (parts.empty()) return;
-    std::vector<SDL_Rect> rects;
-    rects.reserve(parts.size());
-    for (const PixelRect& part : parts) {
-        rects.push_back(SDL_Rect{box_.x + part.x, box_.y + part.y, part.w, part.h});
-    }
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-}
-
-// Scales the canvas parts (in the box's pixels) into the window's surface.
-void SdlPlatform::copy_to_window(SDL_Surface* window, const std::vector<PixelRect>& parts) {
-    const bool same_format =
-        window->format->format == canvas_->format->format && window->pitch % 4 == 0;
-    if (same_format) {
-        auto* origin = static_cast<std::uint32_t*>(window->pixels) +
-                       static_cast<std::ptrdiff_t>(box_.y) * (window->pitch / 4) + box_.x;
-        for (const PixelRect& part : parts) {
-            scaler_.scale(canvas_pixels_.data(), k_screen_width, origin, window->pitch / 4, part);
-        }
-        return;
-    }
-    scratch_.resize(static_cast<std::size_t>(box_.w) * static_cast<std::size_t>(box_.h));
-    for (const PixelRect& part : parts) {
-        scaler_.scale(canvas_pixels_.data(), k_screen_width, scratch_.data(), box_.w, part);
-        const std::uint32_t* from =
-            scratch_.data() + static_cast<std::ptrdiff_t>(part.y) * box_.w + part.x;
-        auto* to = static_cast<Uint8*>(window->pixels) +
-                   static_cast<std::ptrdiff_t>(box_.y + part.y) * window->pitch +
-                   static_cast<std::ptrdiff_t>(box_.x + part.x) * window->format->BytesPerPixel;
-        SDL_ConvertPixels(part.w, part.h, canvas_->format->format, from, box_.w * 4,
-                          window->format->format, to, window->pitch);
-    }
 }
 
 void SdlPlatform::repaint_shown_frame() {
@@ -388,30 +248,6 @@ Colour SdlPlatform::colour() const {
     return colour_;
 }
 
-SDL_Texture* SdlPlatform::make_texture(int width, int height, const std::uint8_t* rgba,
-                                       bool opaque) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!texture) fatal(std::string("cannot create a texture: ") + SDL_GetError());
-    SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
-    // A picture without see-through pixels needs no blending, which saves the renderer a read of
-    // every covered pixel (the backgrounds cover the whole screen).
-    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : blend_mode_);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-}
-
-// Rotates about `pivot`, given relative to the destination's top-left, as the game's rotation
-// turns everything: positive degrees clockwise.
-void SdlPlatform::copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
-                               SDL_Point pivot, std::int32_t rotation) {
-    if (rotation % 360 == 0) {
-        SDL_RenderCopy(renderer_, texture, &source, &dest);
-    } else {
-        SDL_RenderCopyEx(renderer_, texture, &source, &dest, rotation, &pivot, SDL_FLIP_NONE);
-    }
-}
-
 // Decoding the pictures and the effects is most of the loading time, and little of it is needed
 // before the title: the loads check each file's header and leave the decoding to a second
 // thread, which works through them in load order at a low priority (the window and the title
@@ -429,11 +265,7 @@ void SdlPlatform::start_decoding() {
         lower_this_threads_priority();
         // The mixer library first: the game's first sound waits for it.
         open_mixer_library();
-        for (std::size_t i = 0; i < prefetched_.size(); ++i) {
-            if (prefetched_[i].claim()) {
-                prefetched_[i].promise.set_value(decode_cropped(static_cast<Picture>(i)));
-            }
-        }
+        pictures_.decode_ahead();
         decode_sounds_ahead();
     });
 }
@@ -448,73 +280,20 @@ void SdlPlatform::stop_decoding() {
     if (decoder_.joinable()) decoder_.join();
 }
 
-std::optional<CroppedPicture> SdlPlatform::decode_cropped(Picture p) {
-    const std::optional<std::string_view> bytes = resources::find(picture_info(p).path);
-    return bytes ? cropped(decode_picture(*bytes)) : std::nullopt;
-}
-
 void SdlPlatform::load_picture(Picture p) {
-    const std::string_view path = picture_info(p).path;
-    const std::optional<std::string_view> bytes = resources::find(path);
-    if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
-    const std::optional<PictureSize> size = picture_size(*bytes);
-    if (!size) fatal("Konnte " + std::string(path) + " nicht lesen");
-
+    std::string error;
+    if (!pictures_.load(p, error)) fatal(error);
     // The same draws may now give other pixels.
     frame_.request_repaint();
-    PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
-    if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = PictureSlot{};
-    slot.width = size->width;
-    slot.height = size->height;
-    slot.decoded = false;
-}
-
-// The picture's pixels, when it is first drawn after its load. A picture loaded a second time is
-// decoded again.
-void SdlPlatform::take_decoded(Picture p, PictureSlot& slot) {
-    Prefetched& ahead = prefetched_[static_cast<std::size_t>(p)];
-    std::optional<CroppedPicture> decoded;
-    if (ahead.taken || ahead.claim()) {
-        decoded = decode_cropped(p);
-    } else {
-        decoded = ahead.result.get();
-    }
-    ahead.taken = true;
-    slot.decoded = true;
-    if (!decoded) fatal("Konnte " + std::string(picture_info(p).path) + " nicht lesen");
-    slot.visible = SDL_Rect{decoded->x, decoded->y, decoded->w, decoded->h};
-    slot.pixels = std::move(decoded->pixels);
-    slot.opaque = decoded->opaque;
 }
 
 void SdlPlatform::set_centre_handle(Picture p) {
     frame_.request_repaint();
-    PictureSlot& slot = pictures_[static_cast<std::size_t>(p)];
-    slot.handle_x = slot.width / 2;
-    slot.handle_y = slot.height / 2;
+    pictures_.set_centre_handle(p);
 }
 
 void SdlPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
     frame_.add(DrawOp{p, x, y, rotation_, colour_, {}});
-}
-
-void SdlPlatform::render_picture(const DrawOp& op) {
-    PictureSlot& slot = pictures_[static_cast<std::size_t>(op.picture)];
-    if (!slot.decoded) take_decoded(op.picture, slot);
-    if (!slot.texture && !slot.pixels.empty()) {
-        slot.texture =
-            make_texture(slot.visible.w, slot.visible.h, slot.pixels.data(), slot.opaque);
-        std::vector<std::uint8_t>().swap(slot.pixels);
-    }
-    if (!slot.texture) return;  // nothing visible: nothing to draw
-    SDL_SetTextureColorMod(slot.texture, colour_byte(op.colour.red), colour_byte(op.colour.green),
-                           colour_byte(op.colour.blue));
-    const SDL_Rect& v = slot.visible;
-    const SDL_Rect source{0, 0, v.w, v.h};
-    const SDL_Rect dest{op.x - slot.handle_x + v.x, op.y - slot.handle_y + v.y, v.w, v.h};
-    copy_rotated(slot.texture, source, dest, SDL_Point{slot.handle_x - v.x, slot.handle_y - v.y},
-                 op.rotation);
 }
 
 std::int32_t SdlPlatform::millis() {
@@ -548,9 +327,13 @@ void SdlPlatform::warn(std::string_view message) {
 void SdlPlatform::fatal(std::string_view message) {
     // Said on stderr first: the message box may wait for a click that never comes.
     warn(message);
+    const std::string text = as_utf8(message);
     if (window_) {
-        const std::string text = as_utf8(message);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tervik", text.c_str(), window_);
+    } else {
+        // Before the window there is nothing of SDL's to show a box on; where players never
+        // read stderr the system shows its own.
+        show_start_failure(text);
     }
     shut_down();
     std::exit(1);

@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
-#include "platform/sdl/picture_crop.h"
-#include "platform/sdl/picture_decode.h"
-#include "platform/sdl/renderer_choice.h"
-#include "platform/sdl/screen_update.h"
-#include "platform/sdl/virtual_pad.h"
+#include "platform/sdl/pictures.h"
+#include "platform/sdl/software_canvas.h"
+#include "platform/sdl/test_pad.h"
 #include "platform/system/mixer_library.h"
-#include "platform/system/window_background.h"
 
 namespace tervik {
 
@@ -80,20 +78,6 @@ private:
     static constexpr int k_screen_width = 800;
     static constexpr int k_screen_height = 600;
 
-    struct PictureSlot {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;  // of the picture as the game knows it
-        int handle_x = 0, handle_y = 0;
-        // The texture holds only the part with visible pixels (plus a transparent pixel round it,
-        // so filtering is unchanged): captions are mostly see-through black, and every pixel
-        // drawn costs time when the renderer rasterises in software.
-        SDL_Rect visible{0, 0, 0, 0};
-        // The visible part, once decoded and until its texture is made at the first draw.
-        std::vector<std::uint8_t> pixels;
-        bool opaque = true;
-        // False from the load until the first draw takes the decoded pixels.
-        bool decoded = true;
-    };
     struct SoundSlot {
         std::vector<Uint8> pcm;  // the mixer plays straight out of this buffer
         Mix_Chunk* chunk = nullptr;
@@ -102,30 +86,18 @@ private:
     };
 
     void open_display();
-    void open_canvas();
     void start_decoding();
     void open_mixer_library();
     void stop_decoding();
-    static std::optional<CroppedPicture> decode_cropped(Picture p);
-    void take_decoded(Picture p, PictureSlot& slot);
     void note_startup(const char* what);
     void shut_down();
-    SDL_Texture* make_texture(int width, int height, const std::uint8_t* rgba, bool opaque);
     void build_font_atlas();
     void wait_for_next_frame();
-    void copy_rotated(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& dest,
-                      SDL_Point pivot, std::int32_t rotation);
 
     // Draws a recorded frame and presents it.
     void rasterise(const std::vector<DrawOp>& ops);
-    // Brings the canvas to the window: all of it when the window lost its picture, otherwise
-    // the parts that changed.
-    void show_canvas();
-    void copy_to_window(SDL_Surface* window, const std::vector<PixelRect>& parts);
-    void send_to_window(const std::vector<PixelRect>& parts);
     // The window no longer shows the frame: the next present fills it whole.
     void window_needs_repaint();
-    void render_picture(const DrawOp& op);
     void render_text(const DrawOp& op);
     void repaint_shown_frame();
 
@@ -149,41 +121,17 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    // Without a GPU the frame is drawn 1:1 into this 800 x 600 surface by SDL's software
-    // renderer, and only what changed is scaled into the window's own surface; null when a GPU
-    // renderer draws into the window and scales the frame itself.
-    SDL_Surface* canvas_ = nullptr;
-    std::vector<std::uint32_t> canvas_pixels_;
-    // The canvas as the window shows it, to find what changed.
-    std::vector<std::uint32_t> shown_pixels_;
-    BilinearScaler scaler_;
-    Letterbox box_{0, 0, 0, 0};
-    // The window's surface as last filled; a new one (after a resize) is filled whole.
-    SDL_Surface* window_surface_ = nullptr;
-    int window_w_ = 0, window_h_ = 0;
-    // The window lost its picture (uncovered, resized, full screen toggled): fill it whole.
-    bool window_stale_ = true;
-    // The scaled frame before conversion, for a window whose pixels differ from the canvas's.
-    std::vector<std::uint32_t> scratch_;
-    WindowBackground window_background_;
+    // Without a GPU the frame is drawn by SDL's software renderer into this canvas, which
+    // brings what changed to the window; null when a GPU renderer draws into the window and
+    // scales the frame itself.
+    std::unique_ptr<SoftwareCanvas> canvas_;
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
     bool full_screen_ = true;
     // The window starts as a borderless one covering the desktop; the window manager is asked
     // for full screen only once the title waits for a key.
     bool full_screen_asked_ = false;
-    std::array<PictureSlot, k_picture_count> pictures_{};
-    // A picture or effect decoded ahead on `decoder_`, or, when it is needed before that thread
-    // got to it, where it is needed: whoever claims it first decodes it.
-    template <typename T>
-    struct Ahead {
-        std::atomic<bool> claimed{false};
-        std::promise<T> promise;
-        std::future<T> result = promise.get_future();
-        bool taken = false;  // by the game thread; a second load decodes again
-        bool claim() { return !claimed.exchange(true); }
-    };
-    using Prefetched = Ahead<std::optional<CroppedPicture>>;
-    std::array<Prefetched, k_picture_count> prefetched_{};
+    Pictures pictures_;
+    // Decodes the pictures and the effects ahead, and opens the mixer library.
     std::thread decoder_;
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
@@ -207,7 +155,7 @@ private:
     bool focus_lost_ = false;
     Gamepads gamepads_;
     bool started_up_ = false;
-    VirtualPad virtual_pad_;
+    TestPad test_pad_;
 
     // Sound is opened when the game first asks for it, after the mixer library has been opened.
     bool audio_asked_ = false;

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/line_io.h"
 #include "platform/system/file_store.h"
+#include "platform/system/file_store_shared.h"
 
 namespace tervik {
 
@@ -102,18 +102,6 @@ std::string resolved(const std::string& path) {
     return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
-// Exactly what mkstemp makes of our prefix: six letters or digits after it.
-bool is_save_temp_name(std::string_view name) {
-    if (name.size() != k_save_temp_prefix.size() + 6 || !name.starts_with(k_save_temp_prefix)) {
-        return false;
-    }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(k_save_temp_prefix.size()),
-                       name.end(), [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                  (c >= '0' && c <= '9');
-                       });
-}
-
 // A new temporary file in `folder`, locked for as long as it is open, so that the start-up
 // clean-up of another game in the same folder leaves it alone. -1 with errno set on failure.
 int make_locked_temp(const std::string& folder, std::string& temp) {
@@ -130,8 +118,6 @@ int make_locked_temp(const std::string& folder, std::string& temp) {
     errno = EAGAIN;
     return -1;
 }
-
-enum class Replaced { done, failed, not_possible };
 
 // Writes the new content beside the target and renames it into place. The temporary file is
 // removed again on every failure.
@@ -181,22 +167,15 @@ Replaced replace_file(const std::string& target, int old_fd, const struct stat& 
 std::optional<std::string> read_file_lines(const std::string& path, std::size_t max_lines) {
     const Fd fd(open_regular(path, O_RDONLY));
     if (!fd.ok()) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    std::size_t lines_wanted = max_lines;
-    while (lines_wanted > 0 && content.size() < k_max_read_bytes) {
-        const std::size_t want = std::min(sizeof buffer, k_max_read_bytes - content.size());
-        const ssize_t n = ::read(fd.get(), buffer, want);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        const std::string_view chunk(buffer, static_cast<std::size_t>(n));
-        const std::size_t end = end_of_lines(chunk, lines_wanted);
-        content.append(chunk.substr(0, end));
-    }
-    return content;
+    return read_lines(
+        [&](char* buffer, std::size_t size) -> std::optional<std::size_t> {
+            for (;;) {
+                const ssize_t n = ::read(fd.get(), buffer, size);
+                if (n >= 0) return static_cast<std::size_t>(n);
+                if (errno != EINTR) return std::nullopt;
+            }
+        },
+        max_lines);
 }
 
 bool overwrite_file_start_safely(const std::string& path, std::string_view bytes) {
@@ -208,16 +187,9 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
     struct stat old_stat {};
     if (!old.ok() || ::fstat(old.get(), &old_stat) != 0) return false;
 
-    switch (replace_file(target, old.get(), old_stat, bytes)) {
-        case Replaced::done:
-            return true;
-        case Replaced::failed:
-            return false;
-        case Replaced::not_possible:
-            break;
-    }
-    // In place: a kill cannot tear a write this small, though a power loss in the middle could.
-    return write_all_at(old.get(), bytes, 0) && ::fsync(old.get()) == 0;
+    return save_succeeded(replace_file(target, old.get(), old_stat, bytes), [&] {
+        return write_all_at(old.get(), bytes, 0) && ::fsync(old.get()) == 0;
+    });
 }
 
 std::size_t remove_leftover_save_files(const std::string& path) {
@@ -272,11 +244,6 @@ bool create_file_exclusively(const std::string& path, std::string_view bytes) {
     const Fd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder_fd.ok()) static_cast<void>(::fsync(folder_fd.get()));
     return made || anything_at(path);
-}
-
-std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines) {
-    remove_leftover_save_files(path);
-    return read_file_lines(path, max_lines);
 }
 
 }  // namespace tervik

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <vector>
 
-#include "core/line_io.h"
 #include "platform/system/file_store.h"
+#include "platform/system/file_store_shared.h"
 #include "platform/system/utf16_windows.h"
 
 namespace tervik {
@@ -84,23 +86,11 @@ std::wstring folder_of(const std::wstring& path) {
     return path.substr(0, slash == 0 || (slash == 2 && path[1] == L':') ? slash + 1 : slash);
 }
 
-bool is_save_temp_name(std::wstring_view name) {
-    if (name.size() != k_save_temp_prefix.size() + 6) return false;
-    for (std::size_t i = 0; i < k_save_temp_prefix.size(); ++i) {
-        if (name[i] != static_cast<wchar_t>(k_save_temp_prefix[i])) return false;
-    }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(k_save_temp_prefix.size()),
-                       name.end(), [](wchar_t c) {
-                           return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-                                  (c >= L'0' && c <= L'9');
-                       });
-}
-
 // A new temporary file beside the target, opened without sharing: while a save holds it, the
-// start-up clean-up of another game in the same folder cannot delete it.
+// start-up clean-up of another game in the same folder cannot delete it. So it is held from its
+// creation until it has its final name (rename_held) or is gone (delete_held): closed any
+// earlier, even for the moment before a move, it is fair game for that clean-up.
 HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
-    static constexpr wchar_t k_letters[] =
-        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     LARGE_INTEGER seed{};
     ::QueryPerformanceCounter(&seed);
     auto state = static_cast<std::uint64_t>(seed.QuadPart) ^ ::GetCurrentProcessId();
@@ -108,7 +98,8 @@ HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
         temp = folder + L"\\" + std::wstring(k_save_temp_prefix.begin(), k_save_temp_prefix.end());
         for (int i = 0; i < 6; ++i) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            temp += k_letters[(state >> 33) % 62];
+            temp += static_cast<wchar_t>(
+                k_save_temp_letters[(state >> 33) % k_save_temp_letters.size()]);
         }
         HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -117,6 +108,34 @@ HANDLE make_temp(const std::wstring& folder, std::wstring& temp, DWORD& error) {
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// Renames the file open in `file` (with DELETE access) to `target`, through that handle, so the
+// file is never let go under its temporary name. Never replaces an existing file unless
+// `replace`.
+bool rename_held(HANDLE file, const std::wstring& target, bool replace) {
+    // The rename wants a full path; a relative one would be taken from the file's own folder.
+    const DWORD length = ::GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return false;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(target.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return false;
+    full.resize(written);
+    const std::size_t bytes = sizeof(FILE_RENAME_INFO) + full.size() * sizeof(wchar_t);
+    std::vector<std::uint64_t> buffer((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(full.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, full.c_str(), (full.size() + 1) * sizeof(wchar_t));
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
+}
+
+// Removes the held temporary file when it is closed.
+void delete_held(HANDLE file) {
+    FILE_DISPOSITION_INFO gone{};
+    gone.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
 }
 
 constexpr int k_move_attempts = 10;
@@ -128,28 +147,22 @@ bool is_passing_error(DWORD error) {
            error == ERROR_ACCESS_DENIED;
 }
 
-enum class Replaced { done, failed, not_possible };
-
 Replaced replace_file(const std::wstring& target, std::string_view content) {
     std::wstring temp;
-    bool written = false;
-    {
-        DWORD error = 0;
-        const Handle file(make_temp(folder_of(target), temp, error));
-        if (!file.ok()) {
-            return error == ERROR_ACCESS_DENIED ? Replaced::not_possible : Replaced::failed;
-        }
-        written = write_all(file.get(), content) && ::FlushFileBuffers(file.get());
-    }  // closed before the move: Windows moves no file that is open without sharing
+    DWORD error = 0;
+    const Handle file(make_temp(folder_of(target), temp, error));
+    if (!file.ok()) return error == ERROR_ACCESS_DENIED ? Replaced::not_possible : Replaced::failed;
+    const bool written = write_all(file.get(), content) && ::FlushFileBuffers(file.get());
     for (int attempt = 0; written && attempt < k_move_attempts; ++attempt) {
-        if (::MoveFileExW(temp.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (rename_held(file.get(), target, true)) {
+            // As a move with write-through would: the new name is on the disk before we return.
+            ::FlushFileBuffers(file.get());
             return Replaced::done;
         }
         if (!is_passing_error(::GetLastError())) break;
         ::Sleep(k_move_retry_ms);
     }
-    ::DeleteFileW(temp.c_str());
+    delete_held(file.get());
     return Replaced::failed;
 }
 
@@ -176,20 +189,15 @@ bool write_in_place(HANDLE file, std::string_view bytes) {
 std::optional<std::string> read_file_lines(const std::string& path, std::size_t max_lines) {
     const Handle file(open_regular(wide_path(path), GENERIC_READ));
     if (!file.ok()) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    std::size_t lines_wanted = max_lines;
-    while (lines_wanted > 0 && content.size() < k_max_read_bytes) {
-        const auto want =
-            static_cast<DWORD>(std::min(sizeof buffer, k_max_read_bytes - content.size()));
-        DWORD n = 0;
-        if (!::ReadFile(file.get(), buffer, want, &n, nullptr)) return std::nullopt;
-        if (n == 0) break;
-        const std::string_view chunk(buffer, n);
-        const std::size_t end = end_of_lines(chunk, lines_wanted);
-        content.append(chunk.substr(0, end));
-    }
-    return content;
+    return read_lines(
+        [&](char* buffer, std::size_t size) -> std::optional<std::size_t> {
+            DWORD n = 0;
+            if (!::ReadFile(file.get(), buffer, static_cast<DWORD>(size), &n, nullptr)) {
+                return std::nullopt;
+            }
+            return n;
+        },
+        max_lines);
 }
 
 bool overwrite_file_start_safely(const std::string& path, std::string_view bytes) {
@@ -212,17 +220,10 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
     } else {
         content->assign(bytes);
     }
-    switch (replace_file(target, *content)) {
-        case Replaced::done:
-            return true;
-        case Replaced::failed:
-            return false;
-        case Replaced::not_possible:
-            break;
-    }
-    // In place, where the folder is not ours to write: a kill cannot tear a write this small.
-    const Handle old(open_regular_patiently(target, GENERIC_WRITE));
-    return old.ok() && write_in_place(old.get(), bytes);
+    return save_succeeded(replace_file(target, *content), [&] {
+        const Handle old(open_regular_patiently(target, GENERIC_WRITE));
+        return old.ok() && write_in_place(old.get(), bytes);
+    });
 }
 
 std::size_t remove_leftover_save_files(const std::string& path) {
@@ -256,22 +257,18 @@ bool create_file_exclusively(const std::string& path, std::string_view bytes) {
     if (anything_at(path)) return true;
     const std::wstring target = wide_path(path);
     std::wstring temp;
-    bool made = false;
-    {
-        DWORD error = 0;
-        const Handle file(make_temp(folder_of(target), temp, error));
-        if (!file.ok()) return false;
-        made = write_all(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    DWORD error = 0;
+    const Handle file(make_temp(folder_of(target), temp, error));
+    if (!file.ok()) return false;
+    // Not replacing: a table that appeared meanwhile is never replaced.
+    const bool made = write_all(file.get(), bytes) && ::FlushFileBuffers(file.get()) &&
+                      rename_held(file.get(), target, false);
+    if (made) {
+        ::FlushFileBuffers(file.get());
+    } else {
+        delete_held(file.get());
     }
-    // Without MOVEFILE_REPLACE_EXISTING: a table that appeared meanwhile is never replaced.
-    made = made && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!made) ::DeleteFileW(temp.c_str());
     return made || anything_at(path);
-}
-
-std::optional<std::string> read_score_file(const std::string& path, std::size_t max_lines) {
-    remove_leftover_save_files(path);
-    return read_file_lines(path, max_lines);
 }
 
 }  // namespace tervik

@@ -5,6 +5,26 @@
 
 #include <string>
 
+// Every SDL2_mixer function the game calls, without its Mix_ prefix: the pointers below and each
+// system's way of filling them are generated from this one list, so a function added here is
+// found (or linked) everywhere.
+#define TERVIK_MIXER_FUNCTIONS(X) \
+    X(OpenAudio)                  \
+    X(CloseAudio)                 \
+    X(QuerySpec)                  \
+    X(AllocateChannels)           \
+    X(ReserveChannels)            \
+    X(QuickLoad_RAW)              \
+    X(FreeChunk)                  \
+    X(PlayChannelTimed)           \
+    X(HaltChannel)                \
+    X(Volume)                     \
+    X(LoadMUS_RW)                 \
+    X(FreeMusic)                  \
+    X(PlayMusic)                  \
+    X(HaltMusic)                  \
+    X(VolumeMusic)
+
 namespace tervik {
 
 // Linked, SDL2_mixer brings eighteen libraries (MIDI synthesis, trackers, MP3, FLAC and what they
@@ -13,21 +33,9 @@ namespace tervik {
 // through these pointers; the game's code never names a Mix_ function directly, so nothing can
 // reach the library before it is open.
 struct MixerLibrary {
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_ReserveChannels) ReserveChannels = nullptr;
-    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_Volume) Volume = nullptr;
-    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
-    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
-    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
-    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
-    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
+#define TERVIK_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
+    TERVIK_MIXER_FUNCTIONS(TERVIK_MIXER_POINTER)
+#undef TERVIK_MIXER_POINTER
 
     // Opens the library and finds every function; on failure says why in `error` and leaves
     // every pointer null.

@@ -26,21 +26,10 @@ bool MixerLibrary::open(std::string& error) {
         error = why ? why : std::string("cannot open ") + k_soname;
         return false;
     }
-    const bool all = find(library, "Mix_OpenAudio", OpenAudio, error) &&
-                     find(library, "Mix_CloseAudio", CloseAudio, error) &&
-                     find(library, "Mix_QuerySpec", QuerySpec, error) &&
-                     find(library, "Mix_AllocateChannels", AllocateChannels, error) &&
-                     find(library, "Mix_ReserveChannels", ReserveChannels, error) &&
-                     find(library, "Mix_QuickLoad_RAW", QuickLoad_RAW, error) &&
-                     find(library, "Mix_FreeChunk", FreeChunk, error) &&
-                     find(library, "Mix_PlayChannelTimed", PlayChannelTimed, error) &&
-                     find(library, "Mix_HaltChannel", HaltChannel, error) &&
-                     find(library, "Mix_Volume", Volume, error) &&
-                     find(library, "Mix_LoadMUS_RW", LoadMUS_RW, error) &&
-                     find(library, "Mix_FreeMusic", FreeMusic, error) &&
-                     find(library, "Mix_PlayMusic", PlayMusic, error) &&
-                     find(library, "Mix_HaltMusic", HaltMusic, error) &&
-                     find(library, "Mix_VolumeMusic", VolumeMusic, error);
+    // Stops at the first function missing, which `error` then names.
+#define TERVIK_MIXER_FIND(name) &&find(library, "Mix_" #name, name, error)
+    const bool all = true TERVIK_MIXER_FUNCTIONS(TERVIK_MIXER_FIND);
+#undef TERVIK_MIXER_FIND
     if (!all) {
         *this = MixerLibrary{};
         dlclose(library);

@@ -20,6 +20,8 @@ std::string bundled_default_table();
 bool make_writable_folder(const std::string& folder, std::string& error);
 // Makes `folder` the working folder.
 bool enter_folder(const std::string& folder);
+// The lines of --help that say where the scores are kept, in the words of this system.
+std::string score_folder_for_help();
 
 // The same on every system.
 //

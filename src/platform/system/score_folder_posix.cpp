@@ -68,4 +68,9 @@ bool enter_folder(const std::string& folder) {
     return ::chdir(folder.c_str()) == 0;
 }
 
+std::string score_folder_for_help() {
+    return "The high scores are kept in $XDG_DATA_HOME/tervik/high.dat (by default\n"
+           "~/.local/share/tervik/high.dat). See tervik(6).\n";
+}
+
 }  // namespace tervik

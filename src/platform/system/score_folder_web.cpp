@@ -41,4 +41,8 @@ bool enter_folder(const std::string& folder) {
     return ::chdir(folder.c_str()) == 0;
 }
 
+std::string score_folder_for_help() {
+    return "The high scores are kept in this browser's storage for the page.\n";
+}
+
 }  // namespace tervik

@@ -1,8 +1,7 @@
 // The score folder on Windows: %APPDATA%\Tervik (the roaming application data, where SDL's
 // preference path also lies), seeded from the table installed beside the program.
-#include <windows.h>
-
 #include <shlobj.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <system_error>
@@ -56,6 +55,11 @@ bool make_writable_folder(const std::string& folder, std::string& error) {
 
 bool enter_folder(const std::string& folder) {
     return ::SetCurrentDirectoryW(wide_path(folder).c_str()) != 0;
+}
+
+std::string score_folder_for_help() {
+    return "The high scores are kept in %APPDATA%\\Tervik\\high.dat, copied the first time from\n"
+           "the high.dat installed beside tervik.exe. Warnings go to tervik.log beside them.\n";
 }
 
 }  // namespace tervik

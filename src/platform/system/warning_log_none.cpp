@@ -1,4 +1,5 @@
-// Systems whose players read the warnings on stderr (a terminal, the journal, the console).
+// Systems whose players read the warnings on stderr or the console, and where a failed start
+// has no display to blame (the browser).
 #include "platform/system/warning_log.h"
 
 namespace tervik {
@@ -6,5 +7,9 @@ namespace tervik {
 void log_warning(std::string_view) {}
 
 void show_start_failure(std::string_view) {}
+
+std::string no_window_message(std::string_view reason) {
+    return "cannot open a window: " + std::string(reason);
+}
 
 }  // namespace tervik

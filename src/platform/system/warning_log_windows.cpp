@@ -29,4 +29,8 @@ void show_start_failure(std::string_view message) {
     ::MessageBoxW(nullptr, text.c_str(), L"Tervik", MB_OK | MB_ICONERROR);
 }
 
+std::string no_window_message(std::string_view reason) {
+    return "Tervik cannot open its window: " + std::string(reason);
+}
+
 }  // namespace tervik

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 namespace tervik {
 
 // A full-screen window of our own pixels is 8 MB to fill and send for every repaint, and a fresh
@@ -13,15 +15,21 @@ namespace tervik {
 // `attach` says no and the game fills the whole window itself.
 class WindowBackground {
 public:
+    WindowBackground();
+    ~WindowBackground();
+    WindowBackground(const WindowBackground&) = delete;
+    WindowBackground& operator=(const WindowBackground&) = delete;
+
     // Makes the window's background black; false where the system cannot (nothing changes).
     bool attach(SDL_Window* window);
-    bool attached() const { return display_ != nullptr; }
+    bool attached() const { return native_ != nullptr; }
     // Paints the whole window black, before any of our pixels sent after it.
     void clear() const;
 
 private:
-    void* display_ = nullptr;
-    [[maybe_unused]] unsigned long window_ = 0;  // only the X11 source uses it
+    // The windowing system's handles, known only to the source of the system that has them.
+    struct Native;
+    std::unique_ptr<Native> native_;
 };
 
 }  // namespace tervik

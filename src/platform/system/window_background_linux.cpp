@@ -6,6 +6,14 @@
 
 namespace tervik {
 
+struct WindowBackground::Native {
+    Display* display;
+    Window window;
+};
+
+WindowBackground::WindowBackground() = default;
+WindowBackground::~WindowBackground() = default;
+
 bool WindowBackground::attach(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -15,16 +23,14 @@ bool WindowBackground::attach(SDL_Window* window) {
     if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
     XSetWindowBackground(display, info.info.x11.window,
                          BlackPixel(display, XScreenNumberOfScreen(attributes.screen)));
-    display_ = display;
-    window_ = info.info.x11.window;
+    native_ = std::make_unique<Native>(Native{display, info.info.x11.window});
     return true;
 }
 
 void WindowBackground::clear() const {
-    if (!display_) return;
-    auto* display = static_cast<Display*>(display_);
-    XClearWindow(display, window_);
-    XFlush(display);
+    if (!native_) return;
+    XClearWindow(native_->display, native_->window);
+    XFlush(native_->display);
 }
 
 }  // namespace tervik

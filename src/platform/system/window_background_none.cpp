@@ -4,6 +4,12 @@
 
 namespace tervik {
 
+// Never made here; complete only so that the owner can be destroyed.
+struct WindowBackground::Native {};
+
+WindowBackground::WindowBackground() = default;
+WindowBackground::~WindowBackground() = default;
+
 bool WindowBackground::attach(SDL_Window*) {
     return false;
 }
