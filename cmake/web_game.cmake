@@ -26,8 +26,8 @@ set_target_properties(tervik PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "$
 set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/high.dat")
 
 # favicon.ico: browsers ask the site's root for it whatever the page names (a 404 otherwise).
-set(tervik_page_files index.html page.js page.css favicon.ico tervik.webmanifest icon-192.png
-                      icon-512.png icon-maskable-192.png icon-maskable-512.png)
+set(tervik_page_files index.html page.js replay.js page.css favicon.ico tervik.webmanifest
+                      icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png)
 set(tervik_page_outputs "")
 foreach(f IN LISTS tervik_page_files)
   add_custom_command(OUTPUT "${tervik_site}/${f}"

@@ -1,14 +1,22 @@
 // Tervik: reads the options, finds the player's score folder, builds the SDL2 platform and runs
 // the game on it.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/command_line.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/replay/recording_platform.h"
+#include "platform/replay/replay_files.h"
+#include "platform/replay/replay_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system/console_output.h"
+#include "platform/system/file_store.h"
 #include "platform/system/score_folder.h"
+#include "platform/system/score_sync.h"
 #include "platform/system/warning_log.h"
 
 namespace {
@@ -17,6 +25,42 @@ int fail(const std::string& message) {
     std::fprintf(stderr, "tervik: %s\n", message.c_str());
     tervik::show_start_failure(message);
     return 1;
+}
+
+// --replay FILE [--verify]: plays in the folder it was started in, and never in the score folder,
+// whose table somebody else's game must not touch.
+int replay(const tervik::CommandLine& line) {
+    namespace replay = tervik::replay;
+    if (line.verify) tervik::use_parent_console();
+    std::string error;
+    const auto bytes =
+        replay::read_whole_file(line.replay_file, replay::k_max_payload + 4096, error);
+    std::optional<replay::Recording> recording;
+    if (bytes) recording = replay::decode_file(*bytes, error);
+    if (!recording) {
+        std::fprintf(stderr, "tervik: %s: %s\n", line.replay_file.c_str(), error.c_str());
+        if (!line.verify) tervik::show_start_failure(line.replay_file + ": " + error);
+        return 1;
+    }
+    replay::Outcome outcome;
+    if (line.verify) {
+        tervik::HeadlessPlatform headless;
+        headless.record_draws = false;
+        outcome = replay::play_recording(*recording, headless, replay::Mode::verify);
+    } else {
+        try {
+            tervik::SdlPlatform platform;
+            outcome = replay::play_recording(*recording, platform, replay::Mode::watch);
+        } catch (const tervik::QuitRequested&) {
+            return 0;
+        }
+    }
+    if (outcome.end == replay::Outcome::End::parted) {
+        std::fprintf(stderr, "tervik: %s: %s\n", line.replay_file.c_str(), outcome.message.c_str());
+        return 1;
+    }
+    if (line.verify) std::printf("%s\n", replay::result_line(outcome).c_str());
+    return 0;
 }
 
 }  // namespace
@@ -36,6 +80,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tervik: %s\n%s", line.complaint.c_str(),
                          tervik::usage_line().c_str());
             return 2;
+        case Action::replay:
+            if (!line.replay_last) return replay(line);
+            break;
         case Action::data_dir:
         case Action::play:
             break;
@@ -54,14 +101,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!table.empty() && !tervik::enter_score_folder(table, error)) return fail(error);
+    if (line.replay_last) {
+        if (!tervik::anything_at(line.replay_file)) return fail("no game has been recorded yet");
+        return replay(line);
+    }
 
+    tervik::replay::ReplayKeeper keeper(std::string(tervik::replay::k_folder),
+                                        tervik::score_file_saved);
     try {
         tervik::SdlPlatform platform;
         tervik::GameSession session;
-        tervik::start_up(session, platform);
-        tervik::run_main_loop(session, platform);
+        tervik::replay::RecordingPlatform recorder(
+            platform, session, TERVIK_VERSION,
+            [&keeper](const tervik::replay::FinishedGame& game) { keeper.keep(game); });
+        try {
+            tervik::start_up(session, recorder);
+            tervik::run_main_loop(session, recorder);
+        } catch (const tervik::QuitRequested&) {
+            // The window was closed: leave as cleanly as after the quit row.
+        }
+        recorder.finish();
     } catch (const tervik::QuitRequested&) {
-        // The window was closed: leave as cleanly as after the quit row.
     }
     return 0;
 }

@@ -1,4 +1,5 @@
-; The Windows installer: Program Files, a Start-menu entry, an uninstaller in Apps & features.
+; The Windows installer: Program Files, Start-menu entries for the game and its last game's
+; recording, recordings (.tvr) opened by the game, an uninstaller in Apps & features.
 ; Uninstalling removes the program only: the player's scores in %APPDATA%\Tervik stay.
 ; makensis -DVERSION=... -DSTAGE=<folder with the program> -DOUTFILE=... tervik.nsi
 Unicode true
@@ -12,6 +13,8 @@ ManifestDPIAware true
 
 !define APP "Tervik"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervik"
+!define REPLAY_CLASS "Tervik.Recording"
+!define REPLAY_LINK "$SMPROGRAMS\Letztes Spiel ansehen.lnk"
 
 Name "${APP}"
 OutFile "${OUTFILE}"
@@ -52,6 +55,13 @@ Section "Tervik"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\tervik.exe" "" "$INSTDIR\tervik.ico" 0
+  CreateShortcut "${REPLAY_LINK}" "$INSTDIR\tervik.exe" "--replay-last" "$INSTDIR\tervik.ico" 0
+  ; A double-click on a recording plays it.
+  WriteRegStr HKLM "Software\Classes\.tvr" "" "${REPLAY_CLASS}"
+  WriteRegStr HKLM "Software\Classes\${REPLAY_CLASS}" "" "Tervik-Aufzeichnung"
+  WriteRegStr HKLM "Software\Classes\${REPLAY_CLASS}\DefaultIcon" "" "$INSTDIR\tervik.exe,0"
+  WriteRegStr HKLM "Software\Classes\${REPLAY_CLASS}\shell\open\command" "" '"$INSTDIR\tervik.exe" --replay "%1"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   WriteRegStr HKLM "Software\${APP}" "InstallDir" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -67,6 +77,13 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\${APP}.lnk"
+  Delete "${REPLAY_LINK}"
+  ; .tvr is left alone if another program has taken it over since.
+  ReadRegStr $0 HKLM "Software\Classes\.tvr" ""
+  StrCmp $0 "${REPLAY_CLASS}" 0 +2
+    DeleteRegKey HKLM "Software\Classes\.tvr"
+  DeleteRegKey HKLM "Software\Classes\${REPLAY_CLASS}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   Delete "$INSTDIR\tervik.exe"
   Delete "$INSTDIR\high.dat"
   Delete "$INSTDIR\tervik.ico"

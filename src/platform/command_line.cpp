@@ -14,7 +14,22 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (next == args.size()) return line;
     const std::string& option = args[next];
+    if (option == "--replay" && next + 1 < args.size()) {
+        const bool verify = next + 3 == args.size() && args[next + 2] == "--verify";
+        if (next + 2 == args.size() || verify) {
+            line.action = CommandLine::Action::replay;
+            line.replay_file = args[next + 1];
+            line.verify = verify;
+            return line;
+        }
+    }
     if (next + 1 == args.size()) {
+        if (option == "--replay-last") {
+            line.action = CommandLine::Action::replay;
+            line.replay_file = "replays/last.tvr";
+            line.replay_last = true;
+            return line;
+        }
         if (option == "-h" || option == "--help") {
             line.action = CommandLine::Action::help;
             return line;
@@ -39,7 +54,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir]\n";
+    return "Usage: tervik [--help | --version | --data-dir | --replay-last | --replay FILE "
+           "[--verify]]\n";
 }
 
 std::string help_text() {
@@ -51,6 +67,14 @@ std::string help_text() {
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "  --data-dir  make the folder for the high scores if needed, print it and exit\n"
+           "  --replay FILE\n"
+           "              watch a recorded game (Right faster, Left slower, Space pause,\n"
+           "              Escape leave)\n"
+           "  --replay-last\n"
+           "              watch the last game played (replays/last.tvr beside the scores)\n"
+           "  --replay FILE --verify\n"
+           "              replay it without a window and print \"score S rows R level L\";\n"
+           "              exit 0 when it ends as recorded\n"
            "\n" +
            score_folder_for_help();
 }

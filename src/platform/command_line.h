@@ -7,17 +7,22 @@
 namespace tervik {
 
 struct CommandLine {
-    enum class Action { play, help, version, data_dir, refused };
+    enum class Action { play, help, version, data_dir, replay, refused };
     Action action = Action::play;
     // The default table a launcher names (--default-table PATH): the game then plays in the
     // player's own score folder, seeded from it. Empty: wherever the system puts it.
     std::string default_table;
+    // For `replay`: the recording to play, and whether only to check it, without a window.
+    std::string replay_file;
+    bool verify = false;
+    // --replay-last: the last game's recording, in the score folder (what menu entries start).
+    bool replay_last = false;
     // For `refused`: the message that says why.
     std::string complaint;
 };
 
 // The arguments after the program's name: an optional `--default-table PATH` first (the
-// launcher's), then at most one of --help, --version, --data-dir.
+// launcher's), then at most one of --help, --version, --data-dir, --replay-last, or --replay FILE [--verify].
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The one-line usage, and the whole --help text.

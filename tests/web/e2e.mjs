@@ -8,13 +8,16 @@
 //      pixels, and a game is started, turned and dropped to its end by the buttons alone;
 //   3. ENDE ends the game and the page shows its closing screen;
 //   4. storage refused: the page says so and the game plays with the shipped table;
-//   5. installable: Chromium names no installability error, the manifest is read as written,
+//   5. recordings: the keyboard run's game saved as a download, watched from the bar's button
+//      at full speed to its game-over page and the closing screen, and a golden recording
+//      chosen with the file button played and left with Escape.
+//   6. installable: Chromium names no installability error, the manifest is read as written,
 //      and the Installieren button takes the browser's offer;
-//   6. offline: after one visit the server stops, and the game starts, plays to a name entry
+//   7. offline: after one visit the server stops, and the game starts, plays to a name entry
 //      whose tab is closed after two letters; a new tab (still offline) shows that name;
-//   7. an update: a new build on the server reaches a later visit whole (its tervik.js with its
+//   8. an update: a new build on the server reaches a later visit whole (its tervik.js with its
 //      own tervik.wasm), says so, and the old build's cache is gone;
-//   8. two tabs saving one after the other: neither loses the other's entry.
+//   9. two tabs saving one after the other: neither loses the other's entry.
 // Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
 //   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
 import { createRequire } from "node:module";
@@ -341,6 +344,57 @@ async function touchRun(browser, url, pictures) {
   await context.close();
 }
 
+// The keyboard run's game was recorded into the browser's storage.
+async function replayRun(browser, url, pictures) {
+  const page = await browser.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url, { waitUntil: "load" });
+  const bar = await barHeight(page);
+  await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+  await step(page, pictures, "the title", 60, (s) => s.title());
+
+  // "Aufzeichnung speichern" hands the browser a download of the recording's bytes.
+  await evaluateWithoutGesture(page, () => {
+    HTMLAnchorElement.prototype.click = function () {
+      window.tervikDownload = { name: this.download, href: this.href };
+    };
+  });
+  await page.click("#replay-save");
+  const saved = await page.evaluate(async () => {
+    const d = window.tervikDownload;
+    if (!d) return null;
+    const bytes = new Uint8Array(await (await fetch(d.href)).arrayBuffer());
+    return { name: d.name, size: bytes.length, magic: Array.from(bytes.slice(1, 4)) };
+  });
+  if (!saved || !saved.name.endsWith(".tvr") || saved.size < 100 ||
+      String.fromCharCode(...saved.magic) !== "TVR") {
+    fail(`no recording was offered for download: ${JSON.stringify(saved)}`);
+  }
+  log(`the recording offered as ${saved.name}, ${saved.size} bytes`);
+
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#replay-last")]);
+  await step(page, pictures, "the last game being watched", 60, (s) => s.octagon());
+  for (let i = 0; i < 4; i++) await press(page, "ArrowRight");
+  await step(page, pictures, "the game-over page at the recording's end", 120, (s) => s.gameOver());
+  await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
+  log("the last game watched to its end");
+
+  await page.click("#again");
+  await step(page, pictures, "the title after the replay", 60, (s) => s.title());
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#replay-open")]);
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
+                     chooser.accept([join(sourceDir, "tests/replay/golden/short.tvr")])]);
+  await step(page, pictures, "the chosen recording being watched", 60, (s) => s.octagon());
+  await press(page, "Escape");
+  await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
+  log("a chosen recording played and left with Escape");
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  await page.close();
+}
+
 // A browser that refuses the site its storage (blocked site data): the page says so once, and
 // the game plays with the table it ships.
 async function refusedStorageRun(browser, url, pictures) {
@@ -643,6 +697,7 @@ try {
   const only = process.env.TERVIK_WEB_RUNS?.split(",");
   const runs = {
     keyboard: () => keyboardRun(browser, server.url, pictures),
+    replay: () => replayRun(browser, server.url, pictures),
     touch: () => touchRun(browser, server.url, pictures),
     refused: () => refusedStorageRun(browser, server.url, pictures),
     install: () => installRun(browser, server.url, pictures),

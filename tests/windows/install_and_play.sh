@@ -59,6 +59,12 @@ bash "$E2E_SOURCE/tests/dist/no_test_pad.sh" "$E2E_SOURCE" "$program_dir/tervik.
     e2e_fail "no Start-menu entry"
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervik' /v UninstallString \
     >"$E2E_WORK/reg.log" 2>&1 || e2e_fail "no uninstaller entry: $(cat "$E2E_WORK/reg.log")"
+replay_link="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Letztes Spiel ansehen.lnk"
+[ -f "$replay_link" ] || e2e_fail "no Start-menu entry Letztes Spiel ansehen"
+wine reg query 'HKLM\Software\Classes\.tvr' /ve >"$E2E_WORK/reg-tvr.log" 2>&1 &&
+    grep -q 'Tervik.Recording' "$E2E_WORK/reg-tvr.log" || e2e_fail ".tvr is not registered: $(cat "$E2E_WORK/reg-tvr.log")"
+wine reg query 'HKLM\Software\Classes\Tervik.Recording\shell\open\command' /ve >"$E2E_WORK/reg-open.log" 2>&1 &&
+    grep -q -- '--replay "%1"' "$E2E_WORK/reg-open.log" || e2e_fail "a .tvr does not open in the game: $(cat "$E2E_WORK/reg-open.log")"
 
 appdata="$drive_c/users/$(id -un)/AppData/Roaming/Tervik"
 table="$appdata/high.dat"
@@ -195,6 +201,14 @@ e2e_wait_exit 60
 tr -d '\r' <"$table" | grep -qx Ute || e2e_fail "the name typed when the session ended was not saved: $(od -c "$table" | head -20)"
 e2e_log "the session's end saved the name typed so far"
 
+# That game was recorded, and the recording replays to its end on this build, printing its line
+# on stdout although tervik.exe is a window program.
+[ -s "$appdata/replays/last.tvr" ] || e2e_fail "no recording of the game in $appdata/replays"
+line=$(cd "$elsewhere" && wine 'C:\Program Files\Tervik\tervik.exe' --replay "$appdata/replays/last.tvr" --verify 2>"$E2E_WORK/verify.err" | tr -d '\r') ||
+    e2e_fail "--verify refused the game's recording: $(cat "$E2E_WORK/verify.err")"
+[[ $line =~ ^score\ [0-9]+\ rows\ [0-9]+\ level\ [0-9]+$ ]] || e2e_fail "--verify printed: $line"
+e2e_log "the recording verifies: $line"
+
 # Uninstalling removes the program and keeps the player's table.
 chmod -R u+w "$program_dir"
 cp "$table" "$E2E_WORK/table-before"
@@ -207,4 +221,9 @@ while [ -e "$program_dir/tervik.exe" ]; do
     sleep 0.5
 done
 cmp -s "$table" "$E2E_WORK/table-before" || e2e_fail "the uninstall touched the table"
+[ ! -e "$replay_link" ] || e2e_fail "the uninstall left the Start-menu entry Letztes Spiel ansehen"
+if wine reg query 'HKLM\Software\Classes\Tervik.Recording' >/dev/null 2>&1 ||
+    wine reg query 'HKLM\Software\Classes\.tvr' >/dev/null 2>&1; then
+    e2e_fail "the uninstall left .tvr registered"
+fi
 e2e_log "uninstalled; the table stays"

@@ -1,0 +1,168 @@
+// Writing recordings beside the score table, and removing those of games that left it.
+#include "platform/replay/replay_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+#include <vector>
+
+namespace tervik::replay {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Paths are UTF-8 everywhere in the game (SDL hands Windows' command line over as UTF-8); a
+// path made from a plain string would be read in Windows' ANSI code page.
+fs::path utf8_path(const std::string& s) {
+    return fs::path(std::u8string(s.begin(), s.end()));
+}
+}  // namespace
+
+std::string kept_name(std::int64_t started, std::int32_t score) {
+    const auto t = static_cast<std::time_t>(started);
+    char stamp[32] = "0000-00-00_00-00-00";
+    if (const std::tm* local = std::localtime(&t)) {
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", local);
+    }
+    return std::string(stamp) + "_" + std::to_string(score) + ".tvr";
+}
+
+std::optional<std::int32_t> kept_score(std::string_view name) {
+    // 19 characters of date and time, an underscore, the digits, ".tvr".
+    constexpr std::string_view k_pattern = "0000-00-00_00-00-00_";
+    constexpr std::string_view k_suffix = ".tvr";
+    if (name.size() <= k_pattern.size() + k_suffix.size() ||
+        name.substr(name.size() - k_suffix.size()) != k_suffix) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < k_pattern.size(); ++i) {
+        const bool digit = name[i] >= '0' && name[i] <= '9';
+        if (k_pattern[i] == '0' ? !digit : name[i] != k_pattern[i]) return std::nullopt;
+    }
+    const auto digits =
+        name.substr(k_pattern.size(), name.size() - k_pattern.size() - k_suffix.size());
+    if (digits.size() > 10) return std::nullopt;
+    std::int64_t v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v > 2147483647) return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+std::string write_whole_file(const std::string& path, std::string_view bytes) {
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(utf8_path(temp), std::ios::binary | std::ios::trunc);
+        if (!out) return "cannot create " + temp;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(utf8_path(temp), ignored);
+            return "cannot write " + temp;
+        }
+    }
+    std::error_code ec;
+    fs::rename(utf8_path(temp), utf8_path(path), ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(utf8_path(temp), ignored);
+        return "cannot rename " + temp + " to " + path + ": " + ec.message();
+    }
+    return {};
+}
+
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
+                                           std::string& error) {
+    std::error_code ec;
+    const fs::path p = utf8_path(path);
+    if (!fs::is_regular_file(p, ec)) {
+        error = ec ? ec.message() : "not a regular file";
+        if (!fs::exists(p, ec)) error = "no such file";
+        return std::nullopt;
+    }
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) {
+            error = "too large for a recording";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+ReplayKeeper::ReplayKeeper(std::string folder, std::function<void()> after_write,
+                           std::function<void(const std::string&)> say)
+    : folder_(std::move(folder)), after_write_(std::move(after_write)), say_(std::move(say)) {}
+
+void ReplayKeeper::complain(const std::string& what) {
+    if (complained_) return;
+    complained_ = true;
+    const std::string line =
+        "the game's recording was not kept (" + what + "); the scores are safe";
+    if (say_) {
+        say_(line);
+    } else {
+        std::fprintf(stderr, "tervik: %s\n", line.c_str());
+    }
+}
+
+void ReplayKeeper::keep(const FinishedGame& game) {
+    try {
+        std::error_code ec;
+        fs::create_directories(utf8_path(folder_), ec);
+        if (ec) return complain("cannot make the folder " + folder_ + ": " + ec.message());
+        std::string error = write_whole_file(folder_ + "/" + std::string(k_last_name), game.file);
+        const bool entered = game.start.score_values != game.end.score_values ||
+                             game.start.score_names != game.end.score_names;
+        if (error.empty() && entered) {
+            error = write_whole_file(
+                folder_ + "/" + kept_name(game.header.started, game.header.score), game.file);
+            prune(game.end);
+        }
+        if (after_write_) after_write_();
+        if (!error.empty()) complain(error);
+    } catch (const std::exception& e) {
+        complain(e.what());
+    }
+}
+
+void ReplayKeeper::prune(const GameSession& table) {
+    // A table entry of a given score may be any of the kept games of that score; of equal scores
+    // the newest stands highest and the oldest leaves first, so the newest are kept.
+    std::map<std::int32_t, std::vector<std::string>> by_score;
+    std::error_code ec;
+    for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (const auto score = kept_score(name)) by_score[*score].push_back(name);
+    }
+    for (auto& [score, names] : by_score) {
+        const auto places = std::count(table.score_values.begin(), table.score_values.end(), score);
+        std::sort(names.begin(), names.end(), std::greater<>());
+        for (std::size_t i = static_cast<std::size_t>(places); i < names.size(); ++i) {
+            std::error_code ignored;
+            fs::remove(utf8_path(folder_ + "/" + names[i]), ignored);
+        }
+    }
+}
+
+}  // namespace tervik::replay

@@ -1,0 +1,52 @@
+// Where recordings are kept: the last game always, and each game that entered the high-score
+// table for as long as it stays there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/replay/recording_platform.h"
+
+namespace tervik::replay {
+
+inline constexpr std::string_view k_folder = "replays";
+inline constexpr std::string_view k_last_name = "last.tvr";
+
+// "2026-12-16_21-04-09_12340.tvr": the local time the game began and its score, so a player can
+// tell the files apart and they sort by date.
+std::string kept_name(std::int64_t started, std::int32_t score);
+// The score of a file named by kept_name; nothing for any other name (a player's own files).
+std::optional<std::int32_t> kept_score(std::string_view name);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash
+// leaves the old file or the new one. An error text on failure, empty on success.
+std::string write_whole_file(const std::string& path, std::string_view bytes);
+
+// Reads a whole file of at most `limit` bytes; nothing when it cannot, with the reason.
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
+                                           std::string& error);
+
+class ReplayKeeper {
+public:
+    // `folder` lies in the score folder; `after_write` hands the files on where the score folder
+    // lives outside the file system.
+    // `say` gets the one line a failure is worth (by default on stderr).
+    explicit ReplayKeeper(std::string folder = std::string(k_folder),
+                          std::function<void()> after_write = {},
+                          std::function<void(const std::string&)> say = {});
+    // Never throws: a recording that cannot be written is lost, said once on stderr.
+    void keep(const FinishedGame& game);
+
+private:
+    void prune(const GameSession& table);
+    void complain(const std::string& what);
+    std::string folder_;
+    std::function<void()> after_write_;
+    std::function<void(const std::string&)> say_;
+    bool complained_ = false;
+};
+
+}  // namespace tervik::replay

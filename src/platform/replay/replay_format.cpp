@@ -1,0 +1,475 @@
+// The recording file's framing and its packed stream.
+#include "platform/replay/replay_format.h"
+
+#include <bit>
+
+namespace tervik::replay {
+
+namespace {
+
+constexpr int k_probability_bits = 11;
+constexpr std::uint32_t k_top = 1u << 24;
+constexpr int k_adapt = 5;
+constexpr std::size_t k_max_version_text = 32;
+
+void put_u16(std::string& out, std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void put_u32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void put_u64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// Reads little-endian numbers and never past the end.
+class Cursor {
+public:
+    explicit Cursor(std::string_view bytes) : in_(bytes) {}
+    bool short_ = false;
+    std::uint64_t take(int count) {
+        std::uint64_t v = 0;
+        if (in_.size() - pos_ < static_cast<std::size_t>(count)) {
+            short_ = true;
+            pos_ = in_.size();
+            return 0;
+        }
+        for (int i = 0; i < count; ++i) {
+            v |= std::uint64_t{static_cast<unsigned char>(in_[pos_ + i])} << (8 * i);
+        }
+        pos_ += static_cast<std::size_t>(count);
+        return v;
+    }
+    std::string_view bytes(std::size_t count) {
+        if (in_.size() - pos_ < count) {
+            short_ = true;
+            pos_ = in_.size();
+            return {};
+        }
+        const auto v = in_.substr(pos_, count);
+        pos_ += count;
+        return v;
+    }
+    std::size_t pos() const { return pos_; }
+
+private:
+    std::string_view in_;
+    std::size_t pos_ = 0;
+};
+
+std::uint64_t zigzag(std::int64_t v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t unzigzag(std::uint64_t u) {
+    return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
+}
+
+template <class C>
+std::uint64_t code_tree(C& c, Probability* probs, int count, std::uint64_t value) {
+    std::size_t node = 1;
+    std::uint64_t out = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const unsigned b = c.bit(probs[node], static_cast<unsigned>((value >> i) & 1));
+        out = (out << 1) | b;
+        node = (node << 1) | b;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::uint32_t crc32(std::string_view bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes)
+        crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::string encode_file(const Header& h, std::string_view payload) {
+    std::string out(k_magic);
+    put_u16(out, h.format_version);
+    put_u16(out, h.rules_version);
+    const std::string version = h.game_version.substr(0, k_max_version_text);
+    out.push_back(static_cast<char>(version.size()));
+    out += version;
+    put_u32(out, static_cast<std::uint32_t>(h.score));
+    put_u32(out, static_cast<std::uint32_t>(h.rows));
+    put_u32(out, static_cast<std::uint32_t>(h.level));
+    put_u64(out, static_cast<std::uint64_t>(h.started));
+    put_u64(out, h.calls);
+    put_u64(out, h.answers);
+    put_u64(out, h.passes);
+    put_u64(out, h.quit_call);
+    put_u32(out, static_cast<std::uint32_t>(payload.size()));
+    out += payload;
+    put_u32(out, crc32(out));
+    return out;
+}
+
+std::optional<Recording> decode_file(std::string_view bytes, std::string& error, bool check_sum) {
+    if (bytes.size() < k_magic.size() || bytes.substr(0, k_magic.size()) != k_magic) {
+        error = "not a Tervik recording";
+        return std::nullopt;
+    }
+    Cursor in(bytes.substr(k_magic.size()));
+    Recording r;
+    Header& h = r.header;
+    h.format_version = static_cast<std::uint16_t>(in.take(2));
+    if (!in.short_ && h.format_version != k_format_version) {
+        error = "a recording of format version " + std::to_string(h.format_version) +
+                "; this program reads version " + std::to_string(k_format_version);
+        return std::nullopt;
+    }
+    h.rules_version = static_cast<std::uint16_t>(in.take(2));
+    const auto version_size = static_cast<std::size_t>(in.take(1));
+    h.game_version = std::string(in.bytes(version_size));
+    h.score = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.take(4)));
+    h.rows = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.take(4)));
+    h.level = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.take(4)));
+    h.started = static_cast<std::int64_t>(in.take(8));
+    h.calls = in.take(8);
+    h.answers = in.take(8);
+    h.passes = in.take(8);
+    h.quit_call = in.take(8);
+    const auto payload_size = static_cast<std::uint32_t>(in.take(4));
+    if (in.short_) {
+        error = "the recording is cut short";
+        return std::nullopt;
+    }
+    if (payload_size > k_max_payload) {
+        error = "the recording is damaged (its stream would be " + std::to_string(payload_size) +
+                " bytes)";
+        return std::nullopt;
+    }
+    r.payload = std::string(in.bytes(payload_size));
+    const std::size_t summed = k_magic.size() + in.pos();
+    const auto sum = static_cast<std::uint32_t>(in.take(4));
+    if (in.short_) {
+        error = "the recording is cut short";
+        return std::nullopt;
+    }
+    if (summed + 4 != bytes.size()) {
+        error = "the recording is damaged (" + std::to_string(bytes.size() - summed - 4) +
+                " bytes after its end)";
+        return std::nullopt;
+    }
+    if (check_sum && sum != crc32(bytes.substr(0, summed))) {
+        error = "the recording is damaged (its checksum does not match)";
+        return std::nullopt;
+    }
+    if (h.rules_version != k_rules_version) {
+        error = "a recording of Tervik " + h.game_version + ", whose rules differ from this one's";
+        return std::nullopt;
+    }
+    if (h.passes == 0 || h.answers > h.calls ||
+        (h.quit_call != k_no_quit && h.quit_call >= h.calls)) {
+        error = "the recording is damaged (its counts do not fit together)";
+        return std::nullopt;
+    }
+    return r;
+}
+
+// --- the range coder ---
+
+unsigned RangeEncoder::bit(Probability& p, unsigned b) {
+    const std::uint32_t bound = (range_ >> k_probability_bits) * p;
+    if (b == 0) {
+        range_ = bound;
+        p = static_cast<Probability>(p + (((1u << k_probability_bits) - p) >> k_adapt));
+    } else {
+        low_ += bound;
+        range_ -= bound;
+        p = static_cast<Probability>(p - (p >> k_adapt));
+    }
+    while (range_ < k_top) {
+        range_ <<= 8;
+        shift_low();
+    }
+    return b;
+}
+
+std::uint64_t RangeEncoder::direct(std::uint64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        range_ >>= 1;
+        if ((value >> i) & 1) low_ += range_;
+        while (range_ < k_top) {
+            range_ <<= 8;
+            shift_low();
+        }
+    }
+    return value;
+}
+
+void RangeEncoder::shift_low() {
+    if (static_cast<std::uint32_t>(low_) < 0xFF000000u || (low_ >> 32) != 0) {
+        const auto carry = static_cast<std::uint8_t>(low_ >> 32);
+        std::uint8_t temp = cache_;
+        do {
+            out_.push_back(static_cast<char>(static_cast<std::uint8_t>(temp + carry)));
+            temp = 0xFF;
+        } while (--cache_size_ != 0);
+        cache_ = static_cast<std::uint8_t>((low_ >> 24) & 0xFF);
+    }
+    ++cache_size_;
+    low_ = (low_ & 0x00FFFFFFu) << 8;
+}
+
+std::string RangeEncoder::finish() {
+    for (int i = 0; i < 5; ++i) shift_low();
+    return std::move(out_);
+}
+
+RangeDecoder::RangeDecoder(std::string_view bytes) : in_(bytes) {
+    for (int i = 0; i < 5; ++i) code_ = (code_ << 8) | next_byte();
+}
+
+std::uint8_t RangeDecoder::next_byte() {
+    if (pos_ < in_.size()) return static_cast<std::uint8_t>(in_[pos_++]);
+    ++overrun_;
+    return 0;
+}
+
+unsigned RangeDecoder::bit(Probability& p, unsigned) {
+    const std::uint32_t bound = (range_ >> k_probability_bits) * p;
+    unsigned b;
+    if (code_ < bound) {
+        range_ = bound;
+        p = static_cast<Probability>(p + (((1u << k_probability_bits) - p) >> k_adapt));
+        b = 0;
+    } else {
+        code_ -= bound;
+        range_ -= bound;
+        p = static_cast<Probability>(p - (p >> k_adapt));
+        b = 1;
+    }
+    while (range_ < k_top) {
+        range_ <<= 8;
+        code_ = (code_ << 8) | next_byte();
+    }
+    return b;
+}
+
+std::uint64_t RangeDecoder::direct(std::uint64_t, int count) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < count; ++i) {
+        range_ >>= 1;
+        unsigned b = 0;
+        if (code_ >= range_) {
+            code_ -= range_;
+            b = 1;
+        }
+        v = (v << 1) | b;
+        while (range_ < k_top) {
+            range_ <<= 8;
+            code_ = (code_ << 8) | next_byte();
+        }
+    }
+    return v;
+}
+
+// --- the stream ---
+
+NumberModel::NumberModel() {
+    length.fill(k_even);
+    for (auto& l : low) l.fill(k_even);
+}
+
+std::array<std::int32_t, k_check_fields> check_values(const GameSession& s) {
+    // Where every stone lies, placed or in flight, folded into one number (FNV-1a).
+    std::uint32_t stones = 2166136261u;
+    const auto mix = [&stones](std::int32_t v) {
+        stones = (stones ^ static_cast<std::uint32_t>(v)) * 16777619u;
+    };
+    for (const auto& arm : s.stone_grid) {
+        for (const auto& cell : arm) mix(cell[k_code]);
+    }
+    for (const auto& arm : s.incoming_grid) {
+        for (const auto& cell : arm) mix(cell[0]);
+    }
+    return {s.score,
+            s.rows_total,
+            s.level,
+            s.rotation,
+            s.game_state,
+            s.menu_screen,
+            static_cast<std::int32_t>(stones)};
+}
+
+template <class C>
+StreamCoder<C>::StreamCoder(C& coder) : c_(coder) {
+    check_changed_.fill(k_even);
+    for (auto& k : keys_) k.fill(k_even);
+    flags_.fill(k_even);
+}
+
+template <class C>
+std::int64_t StreamCoder<C>::code_number(NumberModel& m, std::int64_t v) {
+    const std::uint64_t u = zigzag(v);
+    // Lengths up to 63 bits can be coded; a reader meeting more than the 33 a difference of two
+    // 32-bit numbers needs is reading damage.
+    const auto length = static_cast<int>(
+        code_tree(c_, m.length.data(), 6, static_cast<std::uint64_t>(std::bit_width(u))));
+    if (length > 33) {
+        if constexpr (std::is_same_v<C, RangeDecoder>) c_.damaged = true;
+        return 0;
+    }
+    if (length == 0) return 0;
+    const int rest = length - 1;
+    const std::uint64_t low_mask = rest == 0 ? 0 : (std::uint64_t{1} << rest) - 1;
+    std::uint64_t low;
+    if (length <= 9) {
+        low = code_tree(c_, m.low[static_cast<std::size_t>(length)].data(), rest, u & low_mask);
+    } else {
+        // Long numbers (a clock that jumped, a hash) are rare and noise-like: no model helps.
+        low = c_.direct(u & low_mask, rest);
+    }
+    return unzigzag((std::uint64_t{1} << rest) | low);
+}
+
+template <class C>
+std::int32_t StreamCoder<C>::millis(std::int32_t value) {
+    NumberModel& m = first_in_pass_ ? clock_first_ : clock_next_;
+    first_in_pass_ = false;
+    const std::int64_t delta = code_number(m, std::int64_t{value} - last_millis_);
+    last_millis_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(last_millis_) +
+                                             static_cast<std::uint32_t>(delta));
+    return last_millis_;
+}
+
+template <class C>
+bool StreamCoder<C>::key_down(int code, bool value) {
+    const auto k = static_cast<std::size_t>(code & 0xFF);
+    // A held key is most likely still held: the context is the key's last answer.
+    auto& p = keys_[k][key_state_[k] ? 1 : 0];
+    key_state_[k] = c_.bit(p, value ? 1 : 0) != 0;
+    return key_state_[k];
+}
+
+template <class C>
+std::int32_t StreamCoder<C>::next_char(std::int32_t value) {
+    return static_cast<std::int32_t>(code_number(chars_, value));
+}
+
+template <class C>
+bool StreamCoder<C>::flag(int which, bool value) {
+    return c_.bit(flags_[static_cast<std::size_t>(which & 3)], value ? 1 : 0) != 0;
+}
+
+template <class C>
+std::int32_t StreamCoder<C>::number(std::int32_t value) {
+    return static_cast<std::int32_t>(code_number(numbers_, value));
+}
+
+template <class C>
+std::string StreamCoder<C>::text(std::string value) {
+    const auto size = code_number(texts_, static_cast<std::int64_t>(value.size()));
+    if (size < 0 || size > (1 << 20)) {
+        if constexpr (std::is_same_v<C, RangeDecoder>) c_.damaged = true;
+        return {};
+    }
+    std::string out(static_cast<std::size_t>(size), '\0');
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint64_t in = i < value.size() ? static_cast<unsigned char>(value[i]) : 0;
+        out[i] = static_cast<char>(c_.direct(in, 8));
+        if constexpr (std::is_same_v<C, RangeDecoder>) {
+            if (c_.overrun()) return {};
+        }
+    }
+    return out;
+}
+
+template <class C>
+std::array<std::int32_t, k_check_fields> StreamCoder<C>::check(
+    const std::array<std::int32_t, k_check_fields>& v) {
+    for (std::size_t i = 0; i < k_check_fields; ++i) {
+        const bool changed = c_.bit(check_changed_[i], v[i] != last_check_[i] ? 1 : 0) != 0;
+        if (changed) {
+            const std::int64_t delta =
+                code_number(check_models_[i], std::int64_t{v[i]} - last_check_[i]);
+            last_check_[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(last_check_[i]) +
+                                                       static_cast<std::uint32_t>(delta));
+        }
+    }
+    return last_check_;
+}
+
+template <class C>
+void StreamCoder<C>::session(GameSession& s) {
+    // Every field, in the order of the record. A field added to GameSession must be added here,
+    // or a replay starts from a game that differs in it.
+    const auto n = [this](std::int32_t& v) {
+        v = static_cast<std::int32_t>(code_number(snapshot_, v));
+    };
+    const auto str = [this](std::string& v) { v = text(v); };
+    n(s.game_state);
+    n(s.menu_screen);
+    n(s.menu_cursor);
+    n(s.menu_clock);
+    n(s.options_cursor);
+    n(s.sound_on);
+    n(s.music_on);
+    n(s.music_channel);
+    n(s.background_choice);
+    for (auto& star : s.star_field) {
+        for (auto& f : star.fields) n(f);
+    }
+    for (auto& name : s.score_names) str(name);
+    for (auto& v : s.score_values) n(v);
+    for (auto& arm : s.stone_grid) {
+        for (auto& ring : arm) {
+            for (auto& v : ring) n(v);
+        }
+    }
+    for (auto& arm : s.incoming_grid) {
+        for (auto& ring : arm) {
+            for (auto& v : ring) n(v);
+        }
+    }
+    for (auto& arm : s.burst_grid) {
+        for (auto& v : arm) n(v);
+    }
+    n(s.rotation);
+    n(s.level);
+    n(s.score);
+    n(s.rows_this_level);
+    n(s.rows_total);
+    n(s.cleared_flag);
+    n(s.fall_interval);
+    n(s.colour_range);
+    n(s.incoming_limit);
+    n(s.need_spawn);
+    n(s.spawn_clock);
+    n(s.spawns_since_special);
+    n(s.fall_elapsed);
+    n(s.fall_clock);
+    n(s.drop_cooldown);
+    n(s.drop_lock);
+    n(s.turn_cooldown);
+    n(s.turn_blocked);
+    n(s.tick_mark);
+    n(s.anim_clock);
+    n(s.freeze_active);
+    n(s.freeze_until);
+    n(s.tick_count);
+    n(s.tick_clock);
+    n(s.saved_colour.red);
+    n(s.saved_colour.green);
+    n(s.saved_colour.blue);
+    // The clock stream goes on from the game's own clock, not from zero.
+    last_millis_ = s.tick_clock;
+    last_check_ = check_values(s);
+}
+
+template class StreamCoder<RangeEncoder>;
+template class StreamCoder<RangeDecoder>;
+
+}  // namespace tervik::replay

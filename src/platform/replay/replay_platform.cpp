@@ -1,0 +1,391 @@
+// The player. It answers in the order the rules ask, checks every frame against the recorded
+// one, and in watch mode shows only the frames the chosen speed leaves time for.
+#include "platform/replay/replay_platform.h"
+
+#include <string>
+
+#include "core/shell/main_loop.h"
+#include "core/shell/shell.h"
+
+namespace tervik::replay {
+
+namespace {
+
+bool within(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+// A recording's start is taken from outside: a value the rules would never make could send
+// them past an array's end, so the ranges they index by are checked before the first pass.
+bool plausible(const GameSession& s) {
+    const bool page_known =
+        s.menu_screen == 0 || within(s.menu_screen, 5, 8) || within(s.menu_screen, 11, 12);
+    if (s.game_state != 1 || !page_known || !within(s.menu_cursor, 1, 7) ||
+        !within(s.options_cursor, 1, 3) || !within(s.background_choice, 1, 3) ||
+        !within(s.rotation, 1, 8) || !within(s.level, 0, 1000000) ||
+        !within(s.colour_range, 1, 16) || !within(s.incoming_limit, 0, 8)) {
+        return false;
+    }
+    for (const auto& arm : s.stone_grid) {
+        for (const auto& cell : arm) {
+            if (!within(cell[k_code], 0, 16) || !within(cell[k_mark], 0, 3) ||
+                !within(cell[k_flash], 0, 1)) {
+                return false;
+            }
+        }
+    }
+    for (const auto& arm : s.incoming_grid) {
+        for (const auto& cell : arm) {
+            if (!within(cell[0], 0, 16)) return false;
+        }
+    }
+    for (const auto& arm : s.burst_grid) {
+        for (const auto v : arm) {
+            if (!within(v, 0, 5)) return false;
+        }
+    }
+    for (const auto& name : s.score_names) {
+        if (name.size() > 255) return false;
+    }
+    return true;
+}
+
+constexpr std::array<const char*, 7> k_speed_names{"1/4x", "1/2x", "", "2x", "4x", "8x", ">>"};
+
+}  // namespace
+
+std::string result_line(const Outcome& o) {
+    return "score " + std::to_string(o.score) + " rows " + std::to_string(o.rows) + " level " +
+           std::to_string(o.level);
+}
+
+ReplayPlatform::ReplayPlatform(Platform& inner, const Recording& recording, GameSession& session,
+                               Mode mode)
+    : inner_(inner),
+      header_(recording.header),
+      session_(session),
+      mode_(mode),
+      decoder_(recording.payload),
+      stream_(decoder_) {
+    stream_.session(session_);
+    const std::int32_t state = stream_.number(0);
+    colour_.red = stream_.number(0);
+    colour_.green = stream_.number(0);
+    colour_.blue = stream_.number(0);
+    if (decoder_.damaged || decoder_.overrun() || !within(state, 1, ParkMiller::k_modulus - 1) ||
+        !plausible(session_)) {
+        throw Parted{"the recording is damaged (its game does not start as a game can)"};
+    }
+    rng() = ParkMiller(state);
+
+    if (mode_ == Mode::watch) {
+        // What start-up would have loaded, and the music as the game left it.
+        for (int i = 0; i < k_picture_count; ++i) inner_.load_picture(static_cast<Picture>(i));
+        for (int i = 0; i < k_sound_count; ++i) {
+            const auto s = static_cast<Sound>(i);
+            inner_.load_sound(s, s == Sound::music);
+        }
+        for (int i = 0; i < k_picture_count; ++i) {
+            const auto pic = static_cast<Picture>(i);
+            if (picture_info(pic).centre_handle) inner_.set_centre_handle(pic);
+        }
+        recorded_music_channel_ = session_.music_channel;
+        music_channel_ = inner_.allocate_channel();
+        inner_.play_on_channel(music_channel_, Sound::music);
+        inner_.set_channel_volume(music_channel_, session_.music_on == 1 ? 0.5 : 0.0);
+        last_shown_ = inner_.millis();
+    }
+}
+
+void ReplayPlatform::part(const std::string& what) const {
+    throw Parted{"the game parts from the recording in pass " + std::to_string(passes_ + 1) + ": " +
+                 what};
+}
+
+void ReplayPlatform::note_call() {
+    ++calls_;
+    if (calls_ - 1 == header_.quit_call) throw QuitRequested{};
+    if (calls_ > header_.calls) part("the rules go on past the recording's end");
+}
+
+void ReplayPlatform::answer() {
+    ++answers_;
+    if (answers_ > header_.answers) part("the rules ask more than was recorded");
+}
+
+void ReplayPlatform::check_complete() const {
+    if (answers_ != header_.answers || calls_ != header_.calls) {
+        part("the game ended after " + std::to_string(calls_) + " calls, the recording after " +
+             std::to_string(header_.calls));
+    }
+}
+
+void ReplayPlatform::present() {
+    note_call();
+    const auto now = check_values(session_);
+    const auto recorded = stream_.check(now);
+    if (decoder_.damaged || decoder_.overrun()) part("the recording's stream is damaged");
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] != recorded[i]) {
+            part(std::string(k_check_names[i]) + " recorded " + std::to_string(recorded[i]) +
+                 ", replayed " + std::to_string(now[i]));
+        }
+    }
+    stream_.end_pass();
+    ++passes_;
+    if (mode_ == Mode::watch) {
+        show_frame();
+        // The next frame starts from the drawing state this one ended in, so any frame can be
+        // drawn again on its own (paused, slowed down).
+        frame_.clear();
+        frame_.push_back(Command::state_rotation(rotation_));
+        frame_.push_back(Command::state_colour(colour_));
+    }
+    if (passes_ == header_.passes && header_.quit_call == k_no_quit) {
+        check_complete();
+        throw Ended{};
+    }
+}
+
+// --- answers ---
+
+Colour ReplayPlatform::colour() const {
+    // Counted like every call; the rules hold the platform as non-const.
+    const_cast<ReplayPlatform*>(this)->note_call();
+    return colour_;
+}
+
+bool ReplayPlatform::key_down(int code) {
+    note_call();
+    answer();
+    return stream_.key_down(code, false);
+}
+
+std::int32_t ReplayPlatform::next_char() {
+    note_call();
+    answer();
+    return stream_.next_char(0);
+}
+
+bool ReplayPlatform::take_focus_loss() {
+    note_call();
+    answer();
+    return stream_.flag(0, false);
+}
+
+std::int32_t ReplayPlatform::millis() {
+    note_call();
+    answer();
+    return stream_.millis(0);
+}
+
+std::int32_t ReplayPlatform::allocate_channel() {
+    note_call();
+    answer();
+    return stream_.number(0);
+}
+
+std::optional<std::string> ReplayPlatform::read_file(const std::string&, std::size_t) {
+    note_call();
+    answer();
+    if (!stream_.flag(1, false)) return std::nullopt;
+    std::string text = stream_.text({});
+    if (decoder_.damaged || decoder_.overrun()) part("the recording's stream is damaged");
+    return text;
+}
+
+bool ReplayPlatform::overwrite_file_start(const std::string&, std::string_view) {
+    // The player's table is not touched by somebody else's game.
+    note_call();
+    answer();
+    return stream_.flag(2, false);
+}
+
+// --- passed on, or kept for the frame ---
+
+void ReplayPlatform::clear() {
+    note_call();
+    if (mode_ == Mode::watch) frame_.push_back(Command(Command::Kind::clear));
+}
+void ReplayPlatform::set_rotation(std::int32_t degrees) {
+    note_call();
+    rotation_ = degrees;
+    if (mode_ == Mode::watch) frame_.push_back(Command::state_rotation(degrees));
+}
+void ReplayPlatform::set_colour(Colour c) {
+    note_call();
+    colour_ = c;
+    if (mode_ == Mode::watch) frame_.push_back(Command::state_colour(c));
+}
+void ReplayPlatform::draw_picture(Picture p, std::int32_t x, std::int32_t y) {
+    note_call();
+    if (mode_ == Mode::watch) frame_.push_back(Command::picture_at(p, x, y));
+}
+void ReplayPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {
+    note_call();
+    if (mode_ == Mode::watch) {
+        frame_.push_back(Command::text_at(x, y, text));
+    }
+}
+void ReplayPlatform::load_picture(Picture) {
+    note_call();
+}
+void ReplayPlatform::set_centre_handle(Picture) {
+    note_call();
+}
+void ReplayPlatform::load_sound(Sound, bool) {
+    note_call();
+}
+void ReplayPlatform::flush_keys() {
+    note_call();
+}
+void ReplayPlatform::wait_key() {
+    note_call();
+}
+
+std::int32_t ReplayPlatform::map_channel(std::int32_t channel) const {
+    return channel == recorded_music_channel_ ? music_channel_ : channel;
+}
+
+void ReplayPlatform::play_sound(Sound s) {
+    note_call();
+    // Flat out, the effects would be one noise.
+    if (mode_ == Mode::watch && speed_ < 4) inner_.play_sound(s);
+}
+void ReplayPlatform::play_on_channel(std::int32_t channel, Sound s) {
+    note_call();
+    if (mode_ == Mode::watch) inner_.play_on_channel(map_channel(channel), s);
+}
+void ReplayPlatform::set_channel_volume(std::int32_t channel, double volume) {
+    note_call();
+    if (mode_ == Mode::watch) inner_.set_channel_volume(map_channel(channel), volume);
+}
+
+std::optional<std::string_view> ReplayPlatform::open_resource(std::string_view path) {
+    note_call();
+    return inner_.open_resource(path);
+}
+
+void ReplayPlatform::fatal(std::string_view message) {
+    part("the rules stopped: " + std::string(message));
+}
+
+void ReplayPlatform::warn(std::string_view) {
+    // What went wrong then (a table that could not be written) is not wrong now.
+    note_call();
+}
+
+// --- watching ---
+
+bool ReplayPlatform::pressed(int code) {
+    const bool down = inner_.key_down(code);
+    auto& was = held_[static_cast<std::size_t>(code & 0xFF)];
+    const bool edge = down && !was;
+    was = down;
+    return edge;
+}
+
+void ReplayPlatform::draw_frame(bool overlay) {
+    for (const Command& c : frame_) {
+        switch (c.kind) {
+            case Command::Kind::clear:
+                inner_.clear();
+                break;
+            case Command::Kind::rotation:
+                inner_.set_rotation(c.x);
+                break;
+            case Command::Kind::colour:
+                inner_.set_colour(c.colour);
+                break;
+            case Command::Kind::picture:
+                inner_.draw_picture(c.picture, c.x, c.y);
+                break;
+            case Command::Kind::text:
+                inner_.draw_text(c.x, c.y, c.text);
+                break;
+        }
+    }
+    if (!overlay) return;
+    const std::string label =
+        paused_ ? std::string("Pause")
+                : std::string(k_speed_names[static_cast<std::size_t>(speed_ + 2)]);
+    if (label.empty()) return;
+    inner_.set_rotation(0);
+    inner_.set_colour(k_white);
+    inner_.draw_text(16, 8, label);
+}
+
+void ReplayPlatform::show_frame() {
+    try {
+        bool show = true;
+        if (speed_ >= 1 && speed_ <= 3) show = passes_ % (std::uint64_t{1} << speed_) == 0;
+        if (speed_ == 4) show = inner_.millis() - last_shown_ >= 16;
+        if (!show) return;
+        const int repeats = speed_ < 0 ? 1 << -speed_ : 1;
+        for (int i = 0; i < repeats || paused_; ++i) {
+            draw_frame(true);
+            inner_.present();
+            last_shown_ = inner_.millis();
+            if (pressed(key::escape)) throw Left{};
+            if (pressed(key::right) && speed_ < 4) ++speed_;
+            if (pressed(key::left) && speed_ > -2) --speed_;
+            if (pressed(key::space)) paused_ = !paused_;
+        }
+    } catch (const QuitRequested&) {
+        throw Left{};
+    }
+}
+
+void ReplayPlatform::show_end(GameSession& s) {
+    try {
+        const std::int32_t until = inner_.millis() + 4000;
+        while (inner_.millis() < until) {
+            inner_.set_rotation(0);
+            inner_.set_colour(k_white);
+            inner_.clear();
+            draw_background(s, inner_);
+            inner_.draw_picture(Picture::g_gameover, 380, 250);
+            inner_.present();
+            if (pressed(key::escape) || pressed(key::enter) || pressed(key::space)) break;
+        }
+    } catch (const QuitRequested&) {
+    }
+}
+
+Outcome play_recording(const Recording& recording, Platform& inner, Mode mode) {
+    Outcome o;
+    GameSession s;
+    try {
+        ReplayPlatform p(inner, recording, s, mode);
+        try {
+            run_main_loop(s, p);
+            p.check_complete();
+            throw ReplayPlatform::Parted{"the game ended after pass " + std::to_string(p.passes()) +
+                                         ", the recording goes on to pass " +
+                                         std::to_string(recording.header.passes)};
+        } catch (const ReplayPlatform::Ended&) {
+        } catch (const QuitRequested&) {
+            // Only a recorded quit reaches here: the viewer's own comes as Left.
+            p.check_complete();
+        }
+        o.score = s.score;
+        o.rows = s.rows_total;
+        o.level = s.level;
+        const Header& h = recording.header;
+        if (o.score != h.score || o.rows != h.rows || o.level != h.level) {
+            throw ReplayPlatform::Parted{"the game ended with " + result_line(o) +
+                                         ", the recording with score " + std::to_string(h.score) +
+                                         " rows " + std::to_string(h.rows) + " level " +
+                                         std::to_string(h.level)};
+        }
+        if (mode == Mode::watch) p.show_end(s);
+    } catch (const ReplayPlatform::Parted& e) {
+        o.end = Outcome::End::parted;
+        o.message = e.message;
+    } catch (const ReplayPlatform::Left&) {
+        o.end = Outcome::End::left;
+    }
+    return o;
+}
+
+}  // namespace tervik::replay

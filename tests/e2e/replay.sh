@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A game played in the real program is recorded into replays/last.tvr, which --verify checks
+# without a display; high.dat stays as it was. Watching the recording shows the game, Space
+# pauses it, Right runs it flat out to its game-over page, and the program then ends by itself;
+# Escape leaves at once. A damaged file is refused with one line.
+# Usage: replay.sh GAME SOURCE_DIR DISPLAY
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup replay "$1" "$2" 800 600 "$3"
+e2e_install_table_of 2000000000
+cp "$E2E_WORK/high.dat" "$E2E_WORK/high.dat.before"
+
+e2e_start_game dummy
+e2e_title_to_new_game
+e2e_drop_until_game_over 120
+# The recording ends when the table page follows the game-over page.
+recorded() { [ -s "$E2E_WORK/replays/last.tvr" ]; }
+e2e_step "the recording written after the game-over page" 30 Return e2e_game_over_page -- recorded
+kill -TERM "$E2E_GAME_PID"
+e2e_wait_exit 20
+cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/high.dat.before" || e2e_fail "high.dat changed"
+
+line=$(cd "$E2E_WORK" && env -u DISPLAY "$E2E_BINARY" --replay replays/last.tvr --verify 2>"$E2E_WORK/verify.err") ||
+    e2e_fail "--verify refused the game's own recording: $(cat "$E2E_WORK/verify.err")"
+[[ $line =~ ^score\ [0-9]+\ rows\ [0-9]+\ level\ [0-9]+$ ]] || e2e_fail "--verify printed: $line"
+e2e_log "verified: $line"
+
+head -c 100 "$E2E_WORK/replays/last.tvr" >"$E2E_WORK/cut.tvr"
+if (cd "$E2E_WORK" && env -u DISPLAY "$E2E_BINARY" --replay cut.tvr --verify >"$E2E_WORK/cut.out" 2>"$E2E_WORK/cut.err"); then
+    e2e_fail "a cut recording was taken"
+fi
+[ ! -s "$E2E_WORK/cut.out" ] && [ "$(wc -l <"$E2E_WORK/cut.err")" = 1 ] && grep -q 'cut short' "$E2E_WORK/cut.err" ||
+    e2e_fail "a cut recording was not refused with one line: $(cat "$E2E_WORK/cut.err")"
+
+watch() {
+    (cd "$E2E_WORK" && exec env SDL_AUDIODRIVER=dummy "$E2E_BINARY" --replay replays/last.tvr \
+        >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
+    e2e_await_window $!
+}
+watch
+e2e_wait_for "the recorded game" 20 e2e_octagon_shown
+e2e_step "Space pauses" 20 space e2e_text_line_at 16 8 "" -- e2e_text_line_at 16 8 Pause
+e2e_step "Space continues" 20 space e2e_text_line_at 16 8 Pause -- e2e_text_line_at 16 8 ""
+e2e_step "Right doubles the speed" 20 Right e2e_text_line_at 16 8 "" -- e2e_text_line_at 16 8 2x
+e2e_press Right Right Right
+e2e_wait_for "the game-over page at the end" 60 e2e_game_over_page
+e2e_wait_exit 20
+[ "$E2E_GAME_RC" = 0 ] || e2e_fail "watching ended with exit code $E2E_GAME_RC"
+
+watch
+e2e_wait_for "the recorded game again" 20 e2e_octagon_shown
+e2e_press Escape
+e2e_wait_exit 20
+[ "$E2E_GAME_RC" = 0 ] || e2e_fail "leaving with Escape ended with exit code $E2E_GAME_RC"
+e2e_log "passed"

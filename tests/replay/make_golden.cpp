@@ -1,0 +1,48 @@
+// Makes the golden recordings: plays the games of golden_games.h on the real rules and writes
+// each recording into the folder given, or with --survey lists what a range of seeds plays.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "golden_games.h"
+#include "platform/replay/replay_format.h"
+
+int main(int argc, char** argv) {
+    using namespace tervik;
+    if (argc == 4 && std::string(argv[1]) == "--survey") {
+        const int top = std::atoi(argv[3]);
+        for (int seed = std::atoi(argv[2]); seed <= top; ++seed) {
+            for (const int table : {0, 100000}) {
+                testing::DriveOptions o = testing::golden_options(
+                    static_cast<std::uint32_t>(seed), table,
+                    std::atoi(std::getenv("AIM") ? std::getenv("AIM") : "2"));
+                o.careful = std::getenv("CAREFUL") != nullptr;
+                for (const auto& g : testing::drive(o)) {
+                    std::string error;
+                    const auto r = replay::decode_file(g.file, error);
+                    std::printf(
+                        "seed %d table %d: passes %llu score %d rows %d level %d special %d "
+                        "entered %d bytes %zu\n",
+                        seed, table, static_cast<unsigned long long>(r->header.passes), g.score,
+                        g.rows, g.level, g.special_stone, g.entered_table, g.file.size());
+                }
+            }
+        }
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_golden FOLDER | --survey FIRST LAST\n");
+        return 2;
+    }
+    for (const auto& golden : testing::k_golden_games) {
+        const auto games =
+            testing::drive(testing::golden_options(golden.seed, golden.table_top, golden.aim));
+        const std::string path = std::string(argv[1]) + "/" + std::string(golden.name) + ".tvr";
+        std::ofstream(path, std::ios::binary) << testing::golden_bytes(games.at(golden.game).file);
+        std::printf("%s: score %d rows %d level %d, %zu bytes\n", path.c_str(),
+                    games[golden.game].score, games[golden.game].rows, games[golden.game].level,
+                    games[golden.game].file.size());
+    }
+    return 0;
+}

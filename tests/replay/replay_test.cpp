@@ -1,0 +1,356 @@
+// Recording and replaying: the file's strict reader, games recorded on the real rules that must
+// replay to their recorded end, where a replay says it parts, and which files are kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <set>
+
+#include "golden_games.h"
+#include "platform/command_line.h"
+#include "platform/replay/replay_files.h"
+#include "platform/replay/replay_format.h"
+#include "platform/replay/replay_platform.h"
+#include "replay_driver.h"
+
+namespace tervik {
+namespace {
+
+using namespace replay;
+using testing::drive;
+using testing::DriveOptions;
+using testing::RecordedGame;
+
+Outcome verify(const std::string& file) {
+    std::string error;
+    const auto recording = decode_file(file, error);
+    if (!recording) return Outcome{Outcome::End::parted, error};
+    HeadlessPlatform headless;
+    headless.record_draws = false;
+    return play_recording(*recording, headless, Mode::verify);
+}
+
+TEST(ReplayCoder, NumbersAndBitsComeBackAsWritten) {
+    // Clock steps, hashes and the extremes a difference of two 32-bit numbers can reach.
+    const std::vector<std::int32_t> values{0,
+                                           16,
+                                           17,
+                                           16,
+                                           0,
+                                           -1,
+                                           1,
+                                           255,
+                                           256,
+                                           -256,
+                                           5000,
+                                           std::numeric_limits<std::int32_t>::max(),
+                                           std::numeric_limits<std::int32_t>::min(),
+                                           0,
+                                           17};
+    RangeEncoder e;
+    StreamCoder<RangeEncoder> out(e);
+    std::mt19937 rng(7);
+    std::vector<bool> keys;
+    for (const auto v : values) {
+        out.millis(v);
+        out.number(v);
+        const bool k = rng() % 5 == 0;
+        keys.push_back(k);
+        out.key_down(key::space, k);
+        out.end_pass();
+    }
+    out.text("Jörg\n\0x");
+    const std::string bytes = e.finish();
+
+    RangeDecoder d(bytes);
+    StreamCoder<RangeDecoder> in(d);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(in.millis(0), values[i]) << i;
+        EXPECT_EQ(in.number(0), values[i]) << i;
+        EXPECT_EQ(in.key_down(key::space, false), keys[i]) << i;
+        in.end_pass();
+    }
+    EXPECT_EQ(in.text({}), std::string("Jörg\n\0x"));
+    EXPECT_FALSE(d.damaged || d.overrun());
+}
+
+class RecordedGames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DriveOptions o;
+        o.seed = 11;
+        o.games = 3;
+        o.pause_chance = 900;
+        games_ = new std::vector<RecordedGame>(drive(o));
+    }
+    static void TearDownTestSuite() { delete games_; }
+    static std::vector<RecordedGame>* games_;
+};
+std::vector<RecordedGame>* RecordedGames::games_ = nullptr;
+
+TEST_F(RecordedGames, EveryGameReplaysToItsRecordedEnd) {
+    ASSERT_GE(games_->size(), 3u);
+    for (const auto& g : *games_) {
+        const Outcome o = verify(g.file);
+        ASSERT_EQ(o.end, Outcome::End::as_recorded) << o.message;
+        EXPECT_EQ(result_line(o), "score " + std::to_string(g.score) + " rows " +
+                                      std::to_string(g.rows) + " level " + std::to_string(g.level));
+    }
+    // The table of zeros was entered, so a name was typed; and rows were cleared.
+    EXPECT_TRUE(
+        std::any_of(games_->begin(), games_->end(), [](const auto& g) { return g.entered_table; }));
+    EXPECT_TRUE(
+        std::any_of(games_->begin(), games_->end(), [](const auto& g) { return g.rows > 0; }));
+}
+
+TEST_F(RecordedGames, TheReaderRefusesEveryDamagedOrForeignFile) {
+    const std::string good = games_->front().file;
+    std::string error;
+    ASSERT_TRUE(decode_file(good, error)) << error;
+
+    Header other_rules = decode_file(good, error)->header;
+    other_rules.rules_version = k_rules_version + 1;
+    other_rules.game_version = "9.9";
+    Header other_format = other_rules;
+    other_format.format_version = k_format_version + 1;
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a Tervik recording"},
+        {"a table", "100\r\nJörg\r\n", "not a Tervik recording"},
+        {"header only", good.substr(0, 40), "cut short"},
+        {"cut in the stream", good.substr(0, good.size() - 10), "cut short"},
+        {"one byte short", good.substr(0, good.size() - 1), "cut short"},
+        {"a byte flipped", flipped, "checksum"},
+        {"bytes after the end", good + "x", "after its end"},
+        {"other format", encode_file(other_format, "abc"), "format version 2"},
+        {"other rules", encode_file(other_rules, decode_file(good, error)->payload),
+         "Tervik 9.9, whose rules differ"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(decode_file(c.bytes, why)) << c.what;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    }
+    // Every cut is refused, never read as a shorter game.
+    for (std::size_t n = 0; n < good.size(); n += 7) {
+        std::string why;
+        EXPECT_FALSE(decode_file(good.substr(0, n), why)) << n;
+    }
+}
+
+TEST(ReplayParting, ARuleChangeIsReportedByPassAndField) {
+    // A change to the score behind the rules' back in pass 300 stands for a rule that scores
+    // differently: the replay, which lacks it, must part there and name the score.
+    DriveOptions o;
+    o.seed = 5;
+    o.meddle = [](GameSession& s, std::int64_t frame) {
+        if (s.game_state == 1 && frame == 700) s.score += 7;
+    };
+    const auto games = drive(o);
+    ASSERT_EQ(games.size(), 1u);
+    const Outcome out = verify(games[0].file);
+    ASSERT_EQ(out.end, Outcome::End::parted);
+    EXPECT_NE(out.message.find("score recorded"), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("in pass "), std::string::npos) << out.message;
+}
+
+TEST(ReplayBoundaries, QuitAndNewGameFromThePauseMenuEachEndARecording) {
+    // Many pauses: some continue, and the player leaves paused games for new ones and, at the
+    // end, quits from the menu. Each game, however it ended, replays.
+    DriveOptions o;
+    o.seed = 3;
+    o.games = 2;
+    o.pause_chance = 300;
+    const auto games = drive(o);
+    ASSERT_GE(games.size(), 3u);  // the two that ended and at least one left for a new game
+    for (const auto& g : games) {
+        const Outcome out = verify(g.file);
+        EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
+    }
+}
+
+TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
+    DriveOptions o;
+    o.seed = 9;
+    o.quit_in_name_entry = true;
+    const auto games = drive(o);
+    ASSERT_EQ(games.size(), 1u);
+    std::string error;
+    const auto recording = decode_file(games[0].file, error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_NE(recording->header.quit_call, k_no_quit);
+    EXPECT_TRUE(games[0].entered_table);
+    const Outcome out = verify(games[0].file);
+    EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
+}
+
+TEST(ReplayOptions, FileVerifyAndLastAreTakenOnlyWhole) {
+    using A = CommandLine::Action;
+    const struct {
+        std::vector<std::string> args;
+        A action;
+        std::string file;
+        bool verify, last;
+    } cases[] = {
+        {{"--replay", "g.tvr"}, A::replay, "g.tvr", false, false},
+        {{"--replay", "--verify"}, A::replay, "--verify", false, false},  // a file of that name
+        {{"--replay", "g.tvr", "--verify"}, A::replay, "g.tvr", true, false},
+        {{"--default-table", "t", "--replay", "g.tvr", "--verify"},
+         A::replay,
+         "g.tvr",
+         true,
+         false},
+        {{"--default-table", "t", "--replay-last"}, A::replay, "replays/last.tvr", false, true},
+        {{"--replay"}, A::refused, "", false, false},
+        {{"--replay", "g.tvr", "--fast"}, A::refused, "", false, false},
+        {{"--replay", "g.tvr", "--verify", "x"}, A::refused, "", false, false},
+        {{"--replay-last", "--verify"}, A::refused, "", false, false},
+        {{"--verify"}, A::refused, "", false, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse_command_line(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.replay_file, c.file) << shown;
+        EXPECT_EQ(line.verify, c.verify) << shown;
+        EXPECT_EQ(line.replay_last, c.last) << shown;
+    }
+}
+
+TEST(ReplayFiles, KeptNamesTellGamesApartAndAreRecognised) {
+    const std::string name = kept_name(1'700'000'000, 12345);
+    EXPECT_EQ(name.size(), std::string("2023-11-14_22-13-20_12345.tvr").size()) << name;
+    EXPECT_EQ(kept_score(name), 12345);
+    for (const char* other :
+         {"last.tvr", "2023-11-14_22-13-20_.tvr", "2023-11-14_22-13-20_12x.tvr", "my game.tvr",
+          "2023-11-14_22-13-20_99999999999.tvr", "2023-11-14_22-13-20_12345.tvr.part"}) {
+        EXPECT_FALSE(kept_score(other)) << other;
+    }
+}
+
+class ReplayKeeping : public ::testing::Test {
+protected:
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tervik-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string folder() const { return (dir / "replays").string(); }
+    static GameSession table(std::array<std::int32_t, 10> values) {
+        GameSession s;
+        s.score_values = values;
+        return s;
+    }
+};
+
+TEST_F(ReplayKeeping, TheLastGameAlwaysAndTableGamesWhileTheyStay) {
+    ReplayKeeper keeper(folder());
+    std::filesystem::create_directories(folder());
+    const GameSession before = table({0, 0, 0, 100, 200, 300, 400, 500, 600, 700});
+    // Two games of 300 are in the table; an older one of 300 and one of 50 have left it.
+    for (const char* name :
+         {"2020-01-01_00-00-00_300.tvr", "2021-01-01_00-00-00_300.tvr",
+          "2019-01-01_00-00-00_300.tvr", "2020-06-01_00-00-00_50.tvr", "notes.tvr"}) {
+        std::ofstream(std::filesystem::path(folder()) / name) << "x";
+    }
+    const GameSession after = table({0, 0, 100, 200, 300, 300, 400, 500, 600, 700});
+    Header h;
+    h.score = 300;
+    h.started = 1'800'000'000;
+    keeper.keep(FinishedGame{"game", h, before, after});
+
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder())) {
+        names.insert(e.path().filename().string());
+    }
+    const std::string mine = kept_name(1'800'000'000, 300);
+    EXPECT_EQ(names, (std::set<std::string>{"last.tvr", mine, "2021-01-01_00-00-00_300.tvr",
+                                            "notes.tvr"}));
+    std::string error;
+    EXPECT_EQ(read_whole_file(folder() + "/last.tvr", 100, error), "game");
+
+    // A game that does not enter the table replaces only the last game.
+    h.score = 10;
+    h.started += 100;
+    keeper.keep(FinishedGame{"next", h, after, after});
+    EXPECT_EQ(read_whole_file(folder() + "/last.tvr", 100, error), "next");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / mine));
+}
+
+TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
+    std::ofstream(std::filesystem::path(folder())) << "a file where the folder should be";
+    std::vector<std::string> said;
+    ReplayKeeper keeper(folder(), {}, [&said](const std::string& line) { said.push_back(line); });
+    const GameSession s;
+    const Header h;
+    keeper.keep(FinishedGame{"game", h, s, s});
+    keeper.keep(FinishedGame{"game", h, s, s});
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("recording was not kept"), std::string::npos) << said[0];
+}
+
+}  // namespace
+}  // namespace tervik
+
+namespace tervik {
+namespace {
+
+class Golden : public ::testing::TestWithParam<testing::GoldenGame> {
+protected:
+    std::string stored() const {
+        std::string error;
+        const std::string path = std::string(TERVIK_SOURCE_DIR) + "/tests/replay/golden/" +
+                                 std::string(GetParam().name) + ".tvr";
+        auto bytes = replay::read_whole_file(path, 1 << 20, error);
+        EXPECT_TRUE(bytes) << path << ": " << error;
+        return bytes.value_or("");
+    }
+};
+
+TEST_P(Golden, ReplaysToItsRecordedEnd) {
+    // A change to the rules that makes this fail is reported by pass and field. The file is
+    // never rewritten here: tests/replay/make_golden writes them again, on purpose.
+    const std::string file = stored();
+    std::string error;
+    const auto recording = replay::decode_file(file, error);
+    ASSERT_TRUE(recording) << error;
+    const replay::Outcome o = verify(file);
+    EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << o.message;
+    EXPECT_EQ(o.score, recording->header.score);
+}
+
+TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {
+    // Every build records the driven game into exactly these bytes, so what any build records
+    // any other replays.
+    const auto& g = GetParam();
+    const auto games = testing::drive(testing::golden_options(g.seed, g.table_top, g.aim));
+    ASSERT_GT(games.size(), g.game);
+    const std::string mine = testing::golden_bytes(games[g.game].file);
+    const std::string file = stored();
+    EXPECT_EQ(mine.size(), file.size());
+    EXPECT_TRUE(mine == file) << "this build's recording of " << g.name << " differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(testing::k_golden_games),
+                         [](const auto& param_info) {
+                             std::string n(param_info.param.name);
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace tervik
