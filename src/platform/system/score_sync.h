@@ -18,7 +18,11 @@ bool open_score_store(const std::string& folder);
 // save has reached the lasting store.
 void score_file_unsaved(const std::string& path, std::string_view bytes);
 
-// Called after every save that succeeded.
+// Called after every save of the table that succeeded.
 void score_file_saved(const std::string& path);
+
+// Called after other files of the score folder (recordings) were written: all of them but the
+// table are handed on.
+void score_file_saved();
 
 }  // namespace tervik

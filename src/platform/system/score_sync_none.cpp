@@ -12,4 +12,6 @@ void score_file_unsaved(const std::string&, std::string_view) {}
 
 void score_file_saved(const std::string&) {}
 
+void score_file_saved() {}
+
 }  // namespace tervik

@@ -120,8 +120,8 @@ EM_JS(void, install_store, (), {
                         if (!at) return resolve(out);
                         const key = String(at.key);
                         const entry = at.value;
-                        if (key.startsWith(folder + '/') && key.indexOf('/', folder.length + 1) < 0 &&
-                            entry && entry.contents && (entry.mode & 61440) === 32768) {
+                        if (key.startsWith(folder + '/') && entry && entry.contents &&
+                            (entry.mode & 61440) === 32768) {
                             out.push([key, entry.contents]);
                         }
                         at.continue();
@@ -174,7 +174,10 @@ EM_ASYNC_JS(int, fill_folder, (const char* folder_name), {
     }
     try {
         const files = await Module['tervikStore'].all(folder);
-        for (const file of files) FS.writeFile(file[0], file[1]);
+        for (const file of files) {
+            FS.mkdirTree(file[0].slice(0, file[0].lastIndexOf('/')));
+            FS.writeFile(file[0], file[1]);
+        }
         return 1;
     } catch (e) {
         return 0;
@@ -230,6 +233,31 @@ EM_ASYNC_JS(int, scratch_to_store, (const char* folder, const char* path, const 
     try {
         await Module['tervikStore'].put(UTF8ToString(folder), UTF8ToString(path),
                                         FS.readFile(UTF8ToString(scratch)));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Every file under the folder but the table, into the store.
+EM_ASYNC_JS(int, others_to_store, (const char* folder_name, const char* table_name), {
+    const folder = UTF8ToString(folder_name);
+    const table = UTF8ToString(table_name);
+    const files = [];
+    const walk = (dir) => {
+        for (const name of FS.readdir(dir)) {
+            if (name === '.' || name === '..') continue;
+            const path = dir + '/' + name;
+            const mode = FS.stat(path).mode;
+            if (FS.isDir(mode)) walk(path);
+            else if (FS.isFile(mode) && path !== table) files.push(path);
+        }
+    };
+    try {
+        walk(folder);
+        for (const path of files) {
+            await Module['tervikStore'].put(folder, path, FS.readFile(path));
+        }
         return 1;
     } catch (e) {
         return 0;
@@ -368,6 +396,13 @@ void score_file_saved(const std::string& file) {
     tell_player(
         "Der Browser hat die Bestenliste nicht gespeichert: sie gilt nur, bis die Seite "
         "geschlossen wird.");
+}
+
+void score_file_saved() {
+    if (!store_works) return;
+    const std::string table = full_path(std::string(k_high_score_file));
+    StoreLock lock;
+    others_to_store(folder_of(table).c_str(), table.c_str());
 }
 
 }  // namespace tervik
