@@ -1,7 +1,10 @@
 // The browser build measured in Debian's headless Chromium, the site served from 127.0.0.1 with
 // gzip as a static server sends it. Prints, for each of ROUNDS fresh page loads:
-//   bytes   what the page load transferred (response bodies as sent, gzipped)
-//   title   ms from navigation to the first screenshot that shows the title picture
+//   bytes   what the first visit transferred, the service worker's copy of the site included
+//           (response bodies as sent, gzipped)
+//   title   ms from navigation to the first screenshot that shows the title picture, first visit
+//   again   the same for a second visit in the same profile, served by the service worker
+//   ratio   again / title
 //   menu    main-thread busy share in the menu (Chrome's TaskDuration over wall time)
 //   play    the same in idle play (a new game, no key pressed)
 //   passes  the game's frame waits per second in idle play: one timed sleep per pass
@@ -64,7 +67,7 @@ const browser = await puppeteer.launch({
          "--disable-component-update", "--disable-sync", "--no-first-run"],
 });
 const pictures = new Pictures(sourceDir);
-console.log("round  bytes(gzip)  title_ms  menu_busy  play_busy  passes/s");
+console.log("round  bytes(gzip)  title_ms  again_ms  ratio  menu_busy  play_busy  passes/s");
 const results = [];
 try {
   for (let round = 1; round <= rounds; round++) {
@@ -84,27 +87,41 @@ try {
     const client = await page.createCDPSession();
     await client.send("Performance.enable");
     const sentBefore = server.stats.bytesSent;
-    const start = Date.now();
-    await page.goto(server.url, { waitUntil: "domcontentloaded" });
-    await until(page, pictures, "the title", (s) => s.title());
-    const title = Date.now() - start;
-    await page.waitForNetworkIdle({ idleTime: 300 });
+    const visit = async () => {
+      const start = Date.now();
+      await page.goto(server.url, { waitUntil: "domcontentloaded" });
+      await until(page, pictures, "the title", (s) => s.title());
+      return Date.now() - start;
+    };
+    const title = await visit();
+    // The worker has copied the whole site once it controls the page.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+    await page.waitForNetworkIdle({ idleTime: 500 });
     const bytes = server.stats.bytesSent - sentBefore;
+    const again = await visit();
     await until(page, pictures, "the menu", (s) => s.menuWith(2), "KeyX");
     const menu = await measure(page, client);
     await until(page, pictures, "play", (s) => s.octagon(), "Enter");
     const play = await measure(page, client);
-    const row = { bytes, title, menu: menu.busy, play: play.busy, passes: play.passes };
+    const row = { bytes, title, again, ratio: again / title, menu: menu.busy, play: play.busy,
+                  passes: play.passes };
     results.push(row);
     console.log(`${String(round).padStart(5)}  ${String(bytes).padStart(11)}  ${String(title).padStart(8)}` +
+                `  ${String(again).padStart(8)}  ${row.ratio.toFixed(2).padStart(5)}` +
                 `  ${(100 * row.menu).toFixed(1).padStart(8)}%  ${(100 * row.play).toFixed(1).padStart(8)}%` +
                 `  ${row.passes.toFixed(1).padStart(8)}`);
     await context.close();
   }
   const median = (k) => results.map((r) => r[k]).sort((a, b) => a - b)[Math.floor(results.length / 2)];
   console.log(`median ${String(median("bytes")).padStart(11)}  ${String(median("title")).padStart(8)}` +
+              `  ${String(median("again")).padStart(8)}  ${median("ratio").toFixed(2).padStart(5)}` +
               `  ${(100 * median("menu")).toFixed(1).padStart(8)}%  ${(100 * median("play")).toFixed(1).padStart(8)}%` +
               `  ${median("passes").toFixed(1).padStart(8)}`);
+  // The targets, from this run's own figures.
+  const worst = Math.max(...results.map((r) => r.ratio));
+  console.log(`second visit / first visit: median ${median("ratio").toFixed(2)}, worst ${worst.toFixed(2)}` +
+              ` (target <= 0.50); largest transfer ${Math.max(...results.map((r) => r.bytes))} bytes` +
+              ` (target <= 3000000)`);
 } finally {
   await browser.close();
   await server.close();

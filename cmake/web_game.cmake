@@ -18,7 +18,7 @@ target_link_options(tervik PRIVATE
   # ENDE returns from main: the page then shows its closing screen.
   -sEXIT_RUNTIME=1
   -sENVIRONMENT=web -sINITIAL_MEMORY=67108864
-  -lGL -lidbfs.js -sFORCE_FILESYSTEM=1
+  -lGL -sFORCE_FILESYSTEM=1
   # SDL built from source asks for these when sound opens (in a file: make eats the $).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
   "--embed-file" "${CMAKE_SOURCE_DIR}/data/high.dat@/defaults/high.dat")
@@ -26,7 +26,8 @@ set_target_properties(tervik PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "$
 set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/high.dat")
 
 # favicon.ico: browsers ask the site's root for it whatever the page names (a 404 otherwise).
-set(tervik_page_files index.html page.js replay.js page.css favicon.ico)
+set(tervik_page_files index.html page.js replay.js page.css favicon.ico tervik.webmanifest
+                      icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png)
 set(tervik_page_outputs "")
 foreach(f IN LISTS tervik_page_files)
   add_custom_command(OUTPUT "${tervik_site}/${f}"
@@ -38,3 +39,10 @@ set(tervik_page_icon "${CMAKE_SOURCE_DIR}/dist/icons/64x64/org.example.Tervik.pn
 add_custom_command(OUTPUT "${tervik_site}/icon.png"
   COMMAND ${CMAKE_COMMAND} -E copy "${tervik_page_icon}" "${tervik_site}/icon.png" DEPENDS "${tervik_page_icon}")
 add_custom_target(tervik_page ALL DEPENDS ${tervik_page_outputs} "${tervik_site}/icon.png")
+
+# The service worker names the finished site's contents: written after every build, last.
+add_custom_target(tervik_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE=${tervik_site} -DTEMPLATE=${CMAKE_SOURCE_DIR}/dist/web/sw.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  COMMENT "Naming the site's build for its service worker")
+add_dependencies(tervik_worker tervik tervik_page)

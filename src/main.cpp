@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     tervik::replay::ReplayKeeper keeper(std::string(tervik::replay::k_folder),
-                                        tervik::score_file_saved);
+                                        [] { tervik::score_file_saved(); });
     try {
         tervik::SdlPlatform platform;
         tervik::GameSession session;

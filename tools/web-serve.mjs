@@ -5,6 +5,7 @@ import { createServer } from "node:http";
 import { readdir, readFile } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
 import { gzipSync } from "node:zlib";
+import { createHash } from "node:crypto";
 import { pathToFileURL } from "node:url";
 
 const types = {
@@ -17,6 +18,7 @@ const types = {
   ".svg": "image/svg+xml",
   ".ico": "image/x-icon",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Every file of the site gzipped once, before the first request, as a server with
@@ -51,10 +53,17 @@ export async function serve(dir, port = 0) {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
       return;
     }
+    // Every answer is checked with us before reuse; an unchanged file then costs no body.
+    const etag = `"${createHash("sha256").update(body).digest("hex").slice(0, 32)}"`;
     const headers = {
       "Content-Type": types[extname(file)] ?? "application/octet-stream",
       "Cache-Control": "no-cache",
+      "ETag": etag,
     };
+    if (req.headers["if-none-match"] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     if (/\bgzip\b/.test(req.headers["accept-encoding"] ?? "") && gzipped.has(file)) {
       body = gzipped.get(file);
       headers["Content-Encoding"] = "gzip";
@@ -76,7 +85,11 @@ export async function serve(dir, port = 0) {
       resolve({
         url: `http://127.0.0.1:${p}/`,
         stats,
-        close: () => new Promise((r) => server.close(r)),
+        // Kept-alive connections too: a stopped server must answer nothing more.
+        close: () => new Promise((r) => {
+          server.close(r);
+          server.closeAllConnections();
+        }),
       });
     });
   });

@@ -69,8 +69,7 @@
     if (scrolling.has(e.code) && e.target === document.body) e.preventDefault();
   }, true);
 
-  // Touch buttons press and hold the game's keys for as long as a finger stays on them. The
-  // events go where SDL listens for the real keyboard.
+  // The page's own presses (touch buttons, the canvas) go where SDL listens for the real keyboard.
   const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32,
                      Enter: 13, Escape: 27, Pause: 19 };
   const keyNames = { Space: " " };
@@ -82,14 +81,46 @@
     Object.defineProperty(e, "which", { get: () => keyCodes[code] });
     window.dispatchEvent(e);
   }
+
+  // The game reads which keys are held once a pass, so a press let go before the next pass would
+  // go unseen: a press made here is let go only after a pass has read it (the game's frame wait
+  // counts the passes), or after a second when the game runs no passes at all (still loading,
+  // ended), so that nothing stays held for good.
+  let passes = 0;
+  const waitingRelease = new Map();
+  function pressKey(code) {
+    waitingRelease.delete(code);
+    sendKey("keydown", code);
+    return passes;
+  }
+  function releaseKey(code, pressedAt) {
+    if (passes > pressedAt) {
+      sendKey("keyup", code);
+      return;
+    }
+    const release = () => {
+      if (waitingRelease.get(code) !== release) return;
+      waitingRelease.delete(code);
+      sendKey("keyup", code);
+    };
+    waitingRelease.set(code, release);
+    setTimeout(release, 1000);
+  }
+  function passDone() {
+    passes++;
+    for (const release of [...waitingRelease.values()]) release();
+  }
+
+  // Touch buttons press the game's keys for as long as a finger stays on them.
   for (const button of touchPanel.querySelectorAll("button[data-key]")) {
     const code = button.dataset.key;
     let pointer = null;
+    let pressedAt = 0;
     const release = (e) => {
       if (pointer === null || (e && e.pointerId !== pointer)) return;
       pointer = null;
       button.classList.remove("held");
-      sendKey("keyup", code);
+      releaseKey(code, pressedAt);
     };
     button.addEventListener("pointerdown", (e) => {
       e.preventDefault();
@@ -97,7 +128,7 @@
       pointer = e.pointerId;
       button.setPointerCapture?.(e.pointerId);
       button.classList.add("held");
-      sendKey("keydown", code);
+      pressedAt = pressKey(code);
     });
     button.addEventListener("pointerup", release);
     button.addEventListener("pointercancel", release);
@@ -108,17 +139,32 @@
   // A click or tap on the picture is a key press the game reads as "any key" (the title waits
   // for one) and ignores everywhere else: a phone has no other way past the title. It is also
   // the gesture the browser wants before the game's sound may start.
+  let canvasPointer = null;
+  let canvasPressedAt = 0;
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
-    sendKey("keydown", "Pause");
-    setTimeout(() => sendKey("keyup", "Pause"), 120);
+    if (canvasPointer !== null) return;
+    canvasPointer = e.pointerId;
+    canvas.setPointerCapture?.(e.pointerId);
+    canvasPressedAt = pressKey("Pause");
   });
+  const canvasRelease = (e) => {
+    if (canvasPointer === null || e.pointerId !== canvasPointer) return;
+    canvasPointer = null;
+    releaseKey("Pause", canvasPressedAt);
+  };
+  canvas.addEventListener("pointerup", canvasRelease);
+  canvas.addEventListener("pointercancel", canvasRelease);
+  canvas.addEventListener("lostpointercapture", canvasRelease);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   // Until the first key or click the bar says how to start; the keys' hint follows.
   const keysHint = hint.textContent;
   hint.textContent = touchScreen ? "Zum Start tippen" : "Zum Start klicken oder eine Taste drücken";
   hint.hidden = false;
+  // From the first key on, the player is playing: a new build then waits for the next visit.
+  let playerStarted = false;
   const started = () => {
+    playerStarted = true;
     // Touch screens have their buttons instead.
     hint.textContent = touchScreen ? "" : keysHint;
     fit();
@@ -150,6 +196,19 @@
     status.textContent = "Tervik konnte nicht weiterlaufen: " + text;
   }
 
+  // Short notices in the bar (storage refused, a new version): each said once, beside the others.
+  const notices = [];
+  function say(text) {
+    if (notices.includes(text)) return;
+    notices.push(text);
+    notice.textContent = notices.join(" · ");
+    notice.hidden = false;
+    hint.hidden = true;
+  }
+
+  let runtimeReady = false;
+  let gameLoaded = null;
+  const loaded = new Promise((resolve) => (gameLoaded = resolve));
   window.Module = {
     canvas,
     print: (text) => console.log(text),
@@ -158,7 +217,9 @@
       if (!failed && !text) status.textContent = "";
     },
     onRuntimeInitialized: () => {
+      runtimeReady = true;
       status.textContent = "";
+      gameLoaded();
     },
     // The game ended by itself: the player chose ENDE.
     onExit: (code) => {
@@ -167,11 +228,9 @@
     },
     onAbort: (what) => showError(String(what)),
     // Called by the game once when the browser refuses it lasting storage.
-    tervikNotice: (text) => {
-      notice.textContent = text;
-      notice.hidden = false;
-      hint.hidden = true;
-    },
+    tervikNotice: say,
+    // Called by the game's frame wait after every pass.
+    tervikPassDone: passDone,
   };
   window.addEventListener("error", (e) => {
     if (e.message) showError(e.message);
@@ -179,4 +238,120 @@
   if (typeof WebAssembly !== "object") {
     showError("Dieser Browser kann kein WebAssembly ausführen.");
   }
+
+  // The browser's offer to install the site as an app, taken by our button when the player wants.
+  const installButton = document.getElementById("install");
+  let installOffer = null;
+  window.addEventListener("beforeinstallprompt", (e) => {
+    e.preventDefault();
+    installOffer = e;
+    installButton.hidden = false;
+    fit();
+  });
+  installButton.addEventListener("click", async () => {
+    installButton.blur();
+    if (!installOffer) return;
+    const offer = installOffer;
+    installOffer = null;
+    installButton.hidden = true;
+    try {
+      await offer.prompt();
+    } catch {
+      // Offered once only; a refused offer is the browser's to repeat.
+    }
+    fit();
+  });
+  window.addEventListener("appinstalled", () => {
+    installOffer = null;
+    installButton.hidden = true;
+    fit();
+  });
+
+  // The game itself. The service worker keeps one build's files together; tervik.js is loaded
+  // only once it is clear which build this page runs, so its tervik.wasm is always its own.
+  function loadGame() {
+    const script = document.createElement("script");
+    script.src = "tervik.js";
+    script.async = true;
+    document.body.appendChild(script);
+  }
+
+  // Offline play and updates. A new build installs beside the one running (all its files or
+  // none) and takes over at once only while nobody plays: before the first key, or at the next
+  // visit. The page then loads again, wholly from the new build.
+  const updatedKey = "tervik-updated";
+  try {
+    if (sessionStorage.getItem(updatedKey)) {
+      sessionStorage.removeItem(updatedKey);
+      say("Neue Version von Tervik geladen.");
+    }
+  } catch {
+    // Site data blocked: then there is no worker either, and no update to announce.
+  }
+  const worker = "serviceWorker" in navigator ? navigator.serviceWorker : null;
+  if (!worker) {
+    loadGame();
+    return;
+  }
+  let reloading = false;
+  function reloadForNewBuild() {
+    if (reloading) return;
+    reloading = true;
+    say("Eine neue Version von Tervik wird geladen …");
+    try {
+      sessionStorage.setItem(updatedKey, "1");
+    } catch {
+      // Without session storage the new version still loads, only unannounced.
+    }
+    location.reload();
+  }
+  const controlled = worker.controller !== null;
+  worker.addEventListener("controllerchange", () => {
+    // A first visit's worker taking over changes nothing: its files are the ones loaded. Later,
+    // a page whose game has not finished loading must not go on with another build's files.
+    if (controlled && (!runtimeReady || !playerStarted)) reloadForNewBuild();
+  });
+  function offerTakeOver(registration) {
+    const waiting = registration.waiting;
+    if (!waiting || !controlled || playerStarted || reloading) return;
+    say("Eine neue Version von Tervik wird geladen …");
+    waiting.postMessage("take-over");
+  }
+  function watchInstalls(registration) {
+    const watch = (installing) => {
+      installing?.addEventListener("statechange", () => {
+        if (installing.state === "installed") offerTakeOver(registration);
+      });
+    };
+    // The browser looks for a new build at every visit: it may be on its way already.
+    watch(registration.installing);
+    registration.addEventListener("updatefound", () => watch(registration.installing));
+  }
+  (async () => {
+    let registration = null;
+    try {
+      registration = (await worker.getRegistration()) ?? null;
+    } catch {
+      // No worker to ask: the page runs from the network as before.
+    }
+    if (registration?.waiting && controlled) {
+      // A build that arrived during an earlier visit: it takes over before anything loads. Should
+      // it not (a browser that keeps it waiting), the build at hand plays.
+      offerTakeOver(registration);
+      await new Promise((r) => setTimeout(r, 5000));
+      if (reloading) return;
+    }
+    loadGame();
+    // The worker copies the site once the game has loaded it: the copy is then answered from
+    // the HTTP cache, and the first visit downloads nothing twice.
+    await loaded;
+    try {
+      registration = await worker.register("sw.js");
+      watchInstalls(registration);
+      if (registration.waiting) offerTakeOver(registration);
+      await registration.update();
+    } catch {
+      // Offline, or the browser keeps no workers here: the game plays on as it is.
+    }
+  })();
 })();

@@ -9,4 +9,6 @@ void Platform::warn(std::string_view message) {
     std::fprintf(stderr, "tervik: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+void Platform::note_unsaved_file(const std::string&, std::string_view) {}
+
 }  // namespace tervik

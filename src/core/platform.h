@@ -16,12 +16,59 @@ namespace tervik {
 
 // Pictures in the order start-up loads them.
 enum class Picture : int {
-    mitte, back, blue, yellow, green, red, bluegreen, white, lila, orange, black, bunt,
-    dynamite1, dynamite2, titel, aufbau1, aufbau2, nomove, explode, logo,
-    g_neues_spiel, g_highscore, g_optionen, g_credits, g_ende, g_weiterspielen, g_help, g_help2,
-    soundan, sound, soundaus, g_gameover, g_neues_spiel2, g_highscore2, g_optionen2, g_credits2,
-    g_ende2, g_weiterspielen2, blink, anim1, anim2, anim3, anim4, music, musican, musicaus,
-    hintergrund, back4, back3, digit1_lit, digit2_lit, digit1, digit2,
+    mitte,
+    back,
+    blue,
+    yellow,
+    green,
+    red,
+    bluegreen,
+    white,
+    lila,
+    orange,
+    black,
+    bunt,
+    dynamite1,
+    dynamite2,
+    titel,
+    aufbau1,
+    aufbau2,
+    nomove,
+    explode,
+    logo,
+    g_neues_spiel,
+    g_highscore,
+    g_optionen,
+    g_credits,
+    g_ende,
+    g_weiterspielen,
+    g_help,
+    g_help2,
+    soundan,
+    sound,
+    soundaus,
+    g_gameover,
+    g_neues_spiel2,
+    g_highscore2,
+    g_optionen2,
+    g_credits2,
+    g_ende2,
+    g_weiterspielen2,
+    blink,
+    anim1,
+    anim2,
+    anim3,
+    anim4,
+    music,
+    musican,
+    musicaus,
+    hintergrund,
+    back4,
+    back3,
+    digit1_lit,
+    digit2_lit,
+    digit1,
+    digit2,
     count
 };
 inline constexpr int k_picture_count = static_cast<int>(Picture::count);
@@ -107,6 +154,10 @@ public:
     // moment must leave the old content or the new, never a mix. False, with the file
     // unchanged, when it could not be written.
     virtual bool overwrite_file_start(const std::string& path, std::string_view bytes) = 0;
+    // What `path` is about to be saved as. Where the program can be ended with no chance to save
+    // (a browser tab closed), the platform keeps it where it lasts and saves it at the next start;
+    // by default nothing is kept, as the game saves on its way out.
+    virtual void note_unsaved_file(const std::string& path, std::string_view bytes);
 
     [[noreturn]] virtual void fatal(std::string_view message) = 0;
     // Something went wrong that the game survives; says so on stderr.

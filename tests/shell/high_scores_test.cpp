@@ -20,23 +20,30 @@ TEST(ParseScoreLine, CountsDigitsByTheirPlaceFromTheEnd) {
         {"", 0},
         {"0", 0},
         {"2147483647", 2147483647},
-        {"2147483648", 2147483647},   // held at the largest value
+        {"2147483648", 2147483647},  // held at the largest value
         {"9999999999", 2147483647},
         {"12345678901", 2147483647},  // the 11th digit is ignored, the rest is too large
         {"100000000000005", 5},       // digits ten or more places from the end count nothing
         {"x1000000000", 1000000000},
-        {"\xff\x80" "7", 7},
+        {"\xff\x80"
+         "7",
+         7},
     };
     for (const auto& [line, value] : cases) {
         EXPECT_EQ(parse_score_line(line), value) << '"' << line << '"';
     }
 }
 
+// A browser tab closed: the program is gone with no chance to save.
+struct Vanished {};
+
 class HighScoreTest : public SessionTest {
 protected:
+    // How the name entry ends: Enter, the window closed, or the program simply gone.
+    enum class End { enter, quit, vanish };
     // Game over with `score`, then through the menu to the list; `name` typed in the entry, which
-    // ends with Enter or, with `quit`, with the window closed.
-    void finish_game(std::int32_t score, std::u32string name, bool quit = false) {
+    // ends as `end` says.
+    void finish_game(std::int32_t score, std::u32string name, End end = End::enter) {
         s.score = score;
         s.game_state = 4;
         s.menu_screen = 0;
@@ -50,18 +57,21 @@ protected:
         p.release(key::enter);
         // Type during the entry, then hold Enter long after.
         p.present_limit = p.presents + 1000;
-        p.on_present = [name, quit, typed = false](HeadlessPlatform& hp, std::int64_t) mutable {
+        p.on_present = [name, end, typed = false](HeadlessPlatform& hp, std::int64_t) mutable {
             if (!typed) {
                 hp.type(name);
                 typed = true;
             } else if (hp.typed.empty()) {
                 hp.now += 400;
-                if (quit) throw QuitRequested{};
+                if (end == End::quit) throw QuitRequested{};
+                if (end == End::vanish) throw Vanished{};
                 hp.hold(key::enter);
             }
         };
-        if (quit) {
+        if (end == End::quit) {
             EXPECT_THROW(run_menu_pass(s, p), QuitRequested);
+        } else if (end == End::vanish) {
+            EXPECT_THROW(run_menu_pass(s, p), Vanished);
         } else {
             run_menu_pass(s, p);
             EXPECT_EQ(s.menu_screen, 5);
@@ -82,16 +92,36 @@ TEST_F(HighScoreTest, QualifyingScoresGoToTheirPlaceAndTheFileIsWritten) {
         std::size_t slot;
     };
     const Case cases[] = {
-        {"ten zeros and score 0 goes to the top", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, true,
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 9},
-        {"between entries 8 and 9", {1, 2, 3, 4, 5, 6, 7, 8, 100, 900}, 500, true,
-         {2, 3, 4, 5, 6, 7, 8, 100, 500, 900}, 8},
-        {"below entry 0", {10, 20, 30, 40, 50, 60, 70, 80, 90, 99}, 9, false,
-         {10, 20, 30, 40, 50, 60, 70, 80, 90, 99}, 0},
-        {"equal to several goes above them", {10, 20, 50, 50, 50, 60, 70, 80, 90, 99}, 50, true,
-         {20, 50, 50, 50, 50, 60, 70, 80, 90, 99}, 4},
-        {"equal to the lowest pushes it out", {10, 20, 30, 40, 50, 60, 70, 80, 90, 99}, 10, true,
-         {10, 20, 30, 40, 50, 60, 70, 80, 90, 99}, 0},
+        {"ten zeros and score 0 goes to the top",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0,
+         true,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         9},
+        {"between entries 8 and 9",
+         {1, 2, 3, 4, 5, 6, 7, 8, 100, 900},
+         500,
+         true,
+         {2, 3, 4, 5, 6, 7, 8, 100, 500, 900},
+         8},
+        {"below entry 0",
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 99},
+         9,
+         false,
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 99},
+         0},
+        {"equal to several goes above them",
+         {10, 20, 50, 50, 50, 60, 70, 80, 90, 99},
+         50,
+         true,
+         {20, 50, 50, 50, 50, 60, 70, 80, 90, 99},
+         4},
+        {"equal to the lowest pushes it out",
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 99},
+         10,
+         true,
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 99},
+         0},
     };
     for (const Case& c : cases) {
         p = HeadlessPlatform();
@@ -156,7 +186,8 @@ TEST_F(HighScoreTest, TheGameOverEnterCannotEndTheNameEntry) {
     s.score = 10;
     s.menu_screen = 12;
     s.menu_clock = p.now;
-    // Held from the game-over page on (the entry's flush forgets it, the key repeat brings it back).
+    // Held from the game-over page on (the entry's flush forgets it, the key repeat brings it
+    // back).
     p.present_limit = p.presents + 100;
     p.on_present = [](HeadlessPlatform& hp, std::int64_t) { hp.hold(key::enter); };
     std::int32_t elapsed = 16;
@@ -183,7 +214,7 @@ TEST_F(HighScoreTest, QuittingDuringTheNameEntrySavesAsEnterWould) {
         p = HeadlessPlatform();
         s = GameSession();
         boot(table);
-        finish_game(6, typed, true);
+        finish_game(6, typed, End::quit);
         EXPECT_EQ(p.files["high.dat"], with_enter);
     }
 
@@ -197,6 +228,74 @@ TEST_F(HighScoreTest, QuittingDuringTheNameEntrySavesAsEnterWould) {
     p.on_present = [](HeadlessPlatform&, std::int64_t) { throw QuitRequested{}; };
     EXPECT_THROW(run_menu_pass(s, p), QuitRequested);
     EXPECT_EQ(p.files["high.dat"], table);
+}
+
+// A closed browser tab gives the game no chance to save: the table it would have saved, with
+// the name as typed so far, must have been noted aside before the end, after the last change.
+TEST_F(HighScoreTest, TheTableAsTypedSoFarIsNotedBeforeAnyEnd) {
+    const std::string table = table_file({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "old");
+    for (const std::u32string typed : {U"Ann\bna", U"", U"J\u00f6rg\b\b"}) {
+        p = HeadlessPlatform();
+        s = GameSession();
+        boot(table);
+        finish_game(6, typed);
+        const std::string with_enter = high_score_file_bytes(s);
+
+        p = HeadlessPlatform();
+        s = GameSession();
+        boot(table);
+        finish_game(6, typed, End::vanish);
+        EXPECT_EQ(p.unsaved["high.dat"], with_enter);
+        EXPECT_EQ(p.files["high.dat"], table) << "nothing was saved";
+    }
+}
+
+// Two copies of the game (browser tabs) saving one table: what the other saved meanwhile stays.
+TEST(MergeHighScoreTables, KeepsWhatAnotherCopySavedMeanwhile) {
+    const std::string base = table_file({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, "alt");
+    // This copy's game of 55 for "Ich", as the game writes it.
+    const std::string mine =
+        "20\r\nalt\r\n30\r\nalt\r\n40\r\nalt\r\n50\r\nalt\r\n55\r\nIch\r\n"
+        "60\r\nalt\r\n70\r\nalt\r\n80\r\nalt\r\n90\r\nalt\r\n100\r\nalt\r\n";
+    // The other copy's 95 for "Du", saved since this one read the table.
+    const std::string theirs =
+        "20\r\nalt\r\n30\r\nalt\r\n40\r\nalt\r\n50\r\nalt\r\n60\r\nalt\r\n"
+        "70\r\nalt\r\n80\r\nalt\r\n90\r\nalt\r\n95\r\nDu\r\n100\r\nalt\r\n";
+    const std::string both =
+        "30\r\nalt\r\n40\r\nalt\r\n50\r\nalt\r\n55\r\nIch\r\n60\r\nalt\r\n"
+        "70\r\nalt\r\n80\r\nalt\r\n90\r\nalt\r\n95\r\nDu\r\n100\r\nalt\r\n";
+    struct Case {
+        const char* what;
+        std::string stored, base, mine, want;
+    };
+    const std::string tail = "leftover of a longer file\r\n";
+    const Case cases[] = {
+        {"nobody else saved: exactly mine", base, base, mine, mine},
+        {"nobody else saved, a longer old file keeps its tail", base + tail, base + tail, mine,
+         mine + tail},
+        {"merged, the stored file's lines past the table stay", theirs + tail, base, mine,
+         both + tail},
+        {"the other's entry and mine both stay", theirs, base, mine, both},
+        {"the same the other way round", mine, base, theirs, both},
+        {"this save already reached the file once: not added twice", both, base, mine, both},
+        {"mine added nothing: the stored table as it is", theirs, base, base, theirs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(merge_high_score_tables(c.stored, c.base, c.mine), c.want) << c.what;
+    }
+}
+
+TEST(MergeHighScoreTables, ANewEntryRanksAboveStoredOnesOfEqualScore) {
+    const std::string base = table_file({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, "alt");
+    const std::string theirs = table_file({20, 30, 40, 50, 60, 70, 80, 90, 95, 100}, "alt");
+    // Mine: 50 for "Neu", above the stored 50 as the game places it.
+    const std::string mine =
+        "20\r\nalt\r\n30\r\nalt\r\n40\r\nalt\r\n50\r\nalt\r\n50\r\nNeu\r\n"
+        "60\r\nalt\r\n70\r\nalt\r\n80\r\nalt\r\n90\r\nalt\r\n100\r\nalt\r\n";
+    const std::string merged = merge_high_score_tables(theirs, base, mine);
+    EXPECT_EQ(merged,
+              "30\r\nalt\r\n40\r\nalt\r\n50\r\nalt\r\n50\r\nNeu\r\n60\r\nalt\r\n"
+              "70\r\nalt\r\n80\r\nalt\r\n90\r\nalt\r\n95\r\nalt\r\n100\r\nalt\r\n");
 }
 
 TEST_F(HighScoreTest, AnUnwritableFileKeepsTheTableInMemoryAndSaysSo) {

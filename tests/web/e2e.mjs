@@ -11,10 +11,18 @@
 //   5. recordings: the keyboard run's game saved as a download, watched from the bar's button
 //      at full speed to its game-over page and the closing screen, and a golden recording
 //      chosen with the file button played and left with Escape.
+//   6. installable: Chromium names no installability error, the manifest is read as written,
+//      and the Installieren button takes the browser's offer;
+//   7. offline: after one visit the server stops, and the game starts, plays to a name entry
+//      whose tab is closed after two letters; a new tab (still offline) shows that name;
+//   8. an update: a new build on the server reaches a later visit whole (its tervik.js with its
+//      own tervik.wasm), says so, and the old build's cache is gone;
+//   9. two tabs saving one after the other: neither loses the other's entry.
 // Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
 //   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
 import { createRequire } from "node:module";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -96,7 +104,8 @@ async function launch() {
 
 function watchConsole(page, errors) {
   page.on("console", (m) => {
-    if (m.type() === "error") errors.push(`console: ${m.text()}`);
+    // "Failed to load resource" names no resource: its location does.
+    if (m.type() === "error") errors.push(`console: ${m.text()} ${m.location()?.url ?? ""}`);
   });
   page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
   page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
@@ -319,13 +328,14 @@ async function touchRun(browser, url, pictures) {
   const tapTitle = async () => page.touchscreen.tap(...(await centre("#canvas")));
   await step(page, pictures, "the main menu by a tap on the title", 30, (s) => s.menuWith(2),
              tapTitle, (s) => s.title());
-  await step(page, pictures, "a new game by touch", 30, (s) => s.octagon() && s.ring(1) === "BGRYBGRY",
-             () => hold("Enter"), (s) => s.menuWith(2));
-  // A finger held a little long on a busy machine may turn it twice (the key repeats): any turn
-  // away from the start pattern will do.
-  const turned = ["GRYBGRYB", "RYBGRYBG", "YBGRYBGR"];
-  await step(page, pictures, "the octagon turned by touch", 15, (s) => turned.includes(s.ring(1)),
-             () => hold("ArrowLeft"), (s) => s.ring(1) === "BGRYBGRY");
+  // Taps of 5 ms, shorter than a frame: the page holds each key until a pass has read it, so
+  // one tap is enough, with no second try.
+  await hold("Enter", 5);
+  await step(page, pictures, "a new game by one tap of 5 ms", 15,
+             (s) => s.octagon() && s.ring(1) === "BGRYBGRY");
+  await hold("ArrowLeft", 5);
+  await step(page, pictures, "the octagon turned by one tap of 5 ms", 15,
+             (s) => s.ring(1) === "GRYBGRYB" || s.ring(1) === "YBGRYBGR");
   // The drop button held down drops stone after stone until the stacks overflow.
   await page.touchscreen.touchStart(...(await centre("#touch [data-key=Space]")));
   await step(page, pictures, "game over by the drop button", 240, (s) => s.gameOver());
@@ -394,11 +404,14 @@ async function refusedStorageRun(browser, url, pictures) {
   const errors = [];
   watchConsole(page, errors);
   await page.evaluateOnNewDocument(() => {
-    Object.defineProperty(globalThis, "indexedDB", {
-      get() {
-        throw new DOMException("The user denied permission to access the database.", "SecurityError");
-      },
-    });
+    // Blocked site data refuses every kind of storage, not only the database.
+    for (const name of ["indexedDB", "localStorage", "sessionStorage"]) {
+      Object.defineProperty(globalThis, name, {
+        get() {
+          throw new DOMException("The user denied permission to access the database.", "SecurityError");
+        },
+      });
+    }
   });
   await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
   await page.goto(url, { waitUntil: "load" });
@@ -418,16 +431,284 @@ async function refusedStorageRun(browser, url, pictures) {
   await context.close();
 }
 
+// The service worker controls the page and its cache holds every file of the build.
+async function workerReady(page) {
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    const state = await evaluateWithoutGesture(page, async () => {
+      if (!navigator.serviceWorker.controller) return "no controller";
+      const names = (await caches.keys()).filter((n) => n.startsWith("tervik-"));
+      if (names.length !== 1) return `caches: ${names}`;
+      const cached = (await (await caches.open(names[0])).keys()).length;
+      return cached >= 10 ? "ready" : `${cached} files cached`;
+    });
+    if (state === "ready") return;
+    if (Date.now() > deadline) fail(`the service worker is not ready: ${state}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+// From the title through a game played with Space held to the empty name entry.
+async function playToNameEntry(page, pictures) {
+  await step(page, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  await step(page, pictures, "a new game", 30, (s) => s.octagon(), "Enter", (s) => s.menuWith(2));
+  await page.keyboard.down("Space");
+  await step(page, pictures, "the game-over page", 240, (s) => s.gameOver());
+  await page.keyboard.up("Space");
+  await step(page, pictures, "the name entry", 30,
+             async (s) => (await s.textAt(300, 250, "Ein neuer Highscore!!! Bitte Name eingeben:")) &&
+               (await s.textAt(300, 300, "")),
+             "Enter", (s) => s.gameOver());
+}
+
+async function typeName(page, pictures, letters) {
+  for (const [key, text] of letters) await press(page, key, text);
+  const name = letters.map(([, text]) => text).join("");
+  await step(page, pictures, `the typed name ${name}`, 15, (s) => s.textAt(300, 300, name));
+}
+
+// The stored table's entries as [score, name] pairs, lowest first.
+function tableEntries(bytes) {
+  const lines = Buffer.from(bytes).toString("latin1").split("\r\n");
+  const out = [];
+  for (let k = 0; k < 10; k++) out.push([lines[2 * k], lines[2 * k + 1]]);
+  return out;
+}
+
+async function pageAt(context, url, pictures, errors) {
+  const page = await context.newPage();
+  pictures.page = page;
+  watchConsole(page, errors);
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url, { waitUntil: "load" });
+  const bar = await barHeight(page);
+  await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+  return page;
+}
+
+async function installRun(browser, url, pictures) {
+  // The browser's own profile: Chromium installs nothing from a private one.
+  const errors = [];
+  const page = await browser.newPage();
+  pictures.page = page;
+  watchConsole(page, errors);
+  // The browser's own offer, with its prompt counted instead of shown: headless has no dialog.
+  await page.evaluateOnNewDocument(() => {
+    globalThis.offerTaken = 0;
+    if (globalThis.BeforeInstallPromptEvent) {
+      BeforeInstallPromptEvent.prototype.prompt = function () {
+        globalThis.offerTaken++;
+        return Promise.resolve();
+      };
+    }
+  });
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url, { waitUntil: "load" });
+  await step(page, pictures, "the title", 60, (s) => s.title());
+  await workerReady(page);
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  if (installabilityErrors.length) {
+    fail(`Chromium's installability errors: ${JSON.stringify(installabilityErrors)}`);
+  }
+  const { url: manifestUrl, errors: manifestErrors } = await cdp.send("Page.getAppManifest");
+  if (manifestErrors.length) fail(`manifest errors: ${JSON.stringify(manifestErrors)}`);
+  const manifest = await evaluateWithoutGesture(page, async (u) => (await fetch(u)).json(), manifestUrl);
+  const icons = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
+  for (const want of ["192x192 any", "512x512 any", "192x192 maskable", "512x512 maskable"])
+    if (!icons.includes(want)) fail(`no ${want} icon: ${icons}`);
+  if (manifest.lang !== "de" || manifest.start_url !== "./" || manifest.scope !== "./" ||
+      manifest.display !== "fullscreen" || !manifest.display_override?.includes("standalone"))
+    fail(`the manifest: ${JSON.stringify(manifest)}`);
+  log("installable: no errors from Chromium, the manifest as written");
+
+  // Chromium offers the installation once it finds the site installable: the button shows, and
+  // takes that offer.
+  await page.waitForSelector("#install:not([hidden])", { timeout: 30000 });
+  await page.click("#install");
+  const taken = await evaluateWithoutGesture(page, () => globalThis.offerTaken);
+  if (taken !== 1) fail(`the Installieren button took the offer ${taken} times`);
+  if (!(await page.$eval("#install", (b) => b.hidden))) fail("Installieren still shows after the offer");
+
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  log("the Installieren button takes the browser's offer");
+  await page.close();
+}
+
+async function offlineRun(browser, pictures) {
+  const server = await serve(site);
+  const context = await browser.createBrowserContext();
+  const errors = [];
+  const setup = await context.newPage();
+  await setup.goto(server.url + "storage-setup", { waitUntil: "load" });
+  await storeZeroTable(setup);
+  await setup.close();
+  const first = await pageAt(context, server.url, pictures, errors);
+  await step(first, pictures, "the title on the first visit", 60, (s) => s.title());
+  await workerReady(first);
+  await server.close();
+  log("the server is stopped");
+
+  await first.reload({ waitUntil: "load" });
+  await step(first, pictures, "the title with the server stopped", 60, (s) => s.title());
+  await playToNameEntry(first, pictures);
+  await typeName(first, pictures, [["KeyJ", "J"], ["KeyO", "ö"]]);
+  await first.close();
+  log("the tab was closed during the name entry");
+
+  const again = await pageAt(context, server.url, pictures, errors);
+  await step(again, pictures, "the title in a new tab, still offline", 60, (s) => s.title());
+  const table = await storedTable(again);
+  const entries = table ? tableEntries(table) : [];
+  const [score, name] = entries[9] ?? [];
+  if (name !== "J\xf6" || !/^[1-9][0-9]*$/.test(score))
+    fail(`the kept table does not end with a score for J\xf6: ${JSON.stringify(entries)}`);
+  await step(again, pictures, "the main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  await step(again, pictures, "the high-score row", 15, (s) => s.menuWith(3), "ArrowDown", (s) => s.menuWith(2));
+  await step(again, pictures, "the name typed before the tab closed", 30,
+             (s) => s.highScores([...Array(9).fill("0 "), `${score} Jö`]), "Enter", (s) => s.menuWith(3));
+  // The worker's check for a new build fails while the server is away; nothing else may.
+  const unexpected = errors.filter((e) => !/sw\.js/.test(e));
+  if (unexpected.length) fail(`the console reported errors:\n  ${unexpected.join("\n  ")}`);
+  log(`offline: played, and ${score} for Jö kept across the closed tab`);
+  await context.close();
+}
+
+// A copy of the site marked as build NAME in both tervik.js and tervik.wasm (a custom section),
+// with its worker written again as the build writes it.
+function markedCopy(name) {
+  const dir = join(work, `build-${name}`);
+  cpSync(site, dir, { recursive: true });
+  appendFileSync(join(dir, "tervik.js"), `\nglobalThis.tervikTestBuild = ${JSON.stringify(name)};\n`);
+  const label = Buffer.from("tervik-test-build"), payload = Buffer.from(name);
+  const body = Buffer.concat([Buffer.from([label.length]), label, payload]);
+  appendFileSync(join(dir, "tervik.wasm"), Buffer.concat([Buffer.from([0, body.length]), body]));
+  execFileSync("cmake", [`-DSITE=${dir}`, `-DTEMPLATE=${join(sourceDir, "dist/web/sw.js")}`,
+                         "-P", join(sourceDir, "cmake/web_worker.cmake")]);
+  return dir;
+}
+
+// Which build's tervik.js and which build's tervik.wasm the page runs.
+const runningBuild = (page) => evaluateWithoutGesture(page, () => [globalThis.tervikTestBuild ?? null,
+                                                                    globalThis.tervikTestWasm ?? null]);
+
+async function updateRun(browser, pictures) {
+  const builds = { A: markedCopy("A"), B: markedCopy("B") };
+  let server = await serve(builds.A);
+  const port = Number(new URL(server.url).port);
+  const context = await browser.createBrowserContext();
+  const errors = [];
+  const page = await context.newPage();
+  pictures.page = page;
+  watchConsole(page, errors);
+  await page.evaluateOnNewDocument(() => {
+    const record = (result) => {
+      const sections = WebAssembly.Module.customSections(result.module, "tervik-test-build");
+      globalThis.tervikTestWasm = sections.length ? new TextDecoder().decode(sections[0]) : "none";
+      return result;
+    };
+    const streaming = WebAssembly.instantiateStreaming;
+    WebAssembly.instantiateStreaming = (...a) => streaming.apply(WebAssembly, a).then(record);
+    const plain = WebAssembly.instantiate;
+    WebAssembly.instantiate = (...a) => plain.apply(WebAssembly, a).then((r) => (r.module ? record(r) : r));
+  });
+  await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+  const waitBuild = async (want, what) => {
+    const deadline = Date.now() + 60000;
+    for (;;) {
+      const [js, wasm] = await runningBuild(page);
+      if (js && wasm && js !== wasm) fail(`tervik.js of build ${js} runs with tervik.wasm of build ${wasm}`);
+      if (js === want && wasm === want) break;
+      if (Date.now() > deadline) fail(`${what}: build ${js}/${wasm} runs, not ${want}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await step(page, pictures, `the title of build ${want}`, 60, (s) => s.title());
+  };
+  await page.goto(server.url, { waitUntil: "load" });
+  await waitBuild("A", "the first visit");
+  await workerReady(page);
+  await page.reload({ waitUntil: "load" });
+  await waitBuild("A", "a visit served by the worker");
+
+  await server.close();
+  server = await serve(builds.B, port);
+  if (Number(new URL(server.url).port) !== port) fail(`build B could not be served on port ${port}`);
+  log("build B on the server");
+  await page.reload({ waitUntil: "load" });
+  await waitBuild("B", "the visit after the update");
+  const said = await page.$eval("#notice", (e) => (e.hidden ? "" : e.textContent));
+  if (!/[Nn]eue Version/.test(said)) fail(`no word about the new version: "${said}"`);
+  const cacheNames = await evaluateWithoutGesture(
+    page, async () => (await caches.keys()).filter((n) => n.startsWith("tervik-")));
+  const build = /"([0-9a-f]{16})"/.exec(readFileSync(join(builds.B, "sw.js"), "utf8"))[1];
+  if (cacheNames.length !== 1 || cacheNames[0] !== `tervik-${build}`)
+    fail(`caches after the update: ${cacheNames}, not tervik-${build}`);
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  log(`update: build B whole, "${said}", old cache removed`);
+  await context.close();
+  await server.close();
+}
+
+// Two tabs of the site, both started on the same table, then each saving a game one after the
+// other: the second save must keep the first's entry, which its own table never saw.
+async function twoTabsRun(browser, url, pictures) {
+  const context = await browser.createBrowserContext();
+  const errors = [];
+  const setup = await context.newPage();
+  await setup.goto(url + "storage-setup", { waitUntil: "load" });
+  await storeZeroTable(setup);
+  await setup.close();
+  const tabs = [await pageAt(context, url, pictures, errors), await pageAt(context, url, pictures, errors)];
+  for (const tab of tabs) {
+    await tab.bringToFront();
+    pictures.page = tab;
+    await step(tab, pictures, "the title", 60, (s) => s.title());
+  }
+  const names = [[["KeyA", "A"], ["KeyN", "n"], ["KeyN", "n"], ["KeyA", "a"]],
+                 [["KeyB", "B"], ["KeyE", "e"], ["KeyR", "r"], ["KeyN", "n"], ["KeyD", "d"]]];
+  for (const [i, tab] of tabs.entries()) {
+    await tab.bringToFront();
+    pictures.page = tab;
+    await playToNameEntry(tab, pictures);
+    await typeName(tab, pictures, names[i]);
+    await press(tab, "Enter");
+    await step(tab, pictures, "the high-score page", 30,
+               (s) => s.shows("g_highscore.png", 400, 80, "back", ["g_highscore.png", "nothing:300x30"]));
+  }
+  const deadline = Date.now() + 15000;
+  let kept = [];
+  for (;;) {
+    kept = tableEntries((await storedTable(tabs[0])) ?? []).map(([, n]) => n);
+    if (kept.includes("Anna") && kept.includes("Bernd")) break;
+    if (Date.now() > deadline) fail(`the kept table lost a tab's entry: ${JSON.stringify(kept)}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  log("two tabs: both entries kept");
+  await context.close();
+}
+
 const server = await serve(site);
 log(`site ${site} served at ${server.url}`);
 const browser = await launch();
 const pictures = new Pictures(sourceDir);
 try {
-  await keyboardRun(browser, server.url, pictures);
-  await replayRun(browser, server.url, pictures);
-  await touchRun(browser, server.url, pictures);
-  await refusedStorageRun(browser, server.url, pictures);
-  log("browser tests passed");
+  // TERVIK_WEB_RUNS=offline,update (say) runs only those, while working on them.
+  const only = process.env.TERVIK_WEB_RUNS?.split(",");
+  const runs = {
+    keyboard: () => keyboardRun(browser, server.url, pictures),
+    replay: () => replayRun(browser, server.url, pictures),
+    touch: () => touchRun(browser, server.url, pictures),
+    refused: () => refusedStorageRun(browser, server.url, pictures),
+    install: () => installRun(browser, server.url, pictures),
+    offline: () => offlineRun(browser, pictures),
+    update: () => updateRun(browser, pictures),
+    tabs: () => twoTabsRun(browser, server.url, pictures),
+  };
+  for (const [name, run] of Object.entries(runs)) {
+    if (!only || only.includes(name)) await run();
+  }
+  log(only ? `browser tests passed: ${only}` : "browser tests passed");
 } catch (e) {
   failed = true;
   console.error(`[web] FAIL: ${e instanceof Failure ? e.message : e.stack}`);

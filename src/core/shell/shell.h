@@ -33,6 +33,15 @@ void record_high_score(GameSession& s, Platform& p, std::int32_t& menu_elapsed);
 void enter_name(GameSession& s, Platform& p, std::int32_t menu_elapsed, std::string& typed_name);
 void save_high_scores(GameSession& s, Platform& p);
 std::string high_score_file_bytes(const GameSession& s);
+// The table a save leaves where another copy of the game may have saved since this one read it
+// (two browser tabs): `stored` is the file as it is now, `base` as this copy last read or wrote
+// it, `mine` what this copy saves. Unchanged by others, the file becomes `mine` exactly. Else the
+// entries `mine` gained over `base` join the stored ones and the ten best stay, a new entry above
+// stored ones of equal score as in the game; an entry the stored table already gained since
+// `base` (this very save, finished once before) is not added twice. Lines past the table in
+// `stored` are kept, as a save keeps them.
+std::string merge_high_score_tables(std::string_view stored, std::string_view base,
+                                    std::string_view mine);
 void draw_high_score_page(GameSession& s, Platform& p);
 
 // Help and credits.

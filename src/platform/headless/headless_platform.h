@@ -65,6 +65,7 @@ public:
     std::int32_t wait_key_calls = 0;
     std::int32_t flushes = 0;
     std::vector<std::string> warnings;
+    std::map<std::string, std::string> unsaved;  // the latest note_unsaved_file per path
     std::vector<Picture> loaded_pictures;
     std::vector<std::pair<Sound, bool>> loaded_sounds;
     std::set<Picture> centred;
@@ -102,6 +103,9 @@ public:
     std::optional<std::string_view> open_resource(std::string_view path) override;
     std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override;
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
+    void note_unsaved_file(const std::string& path, std::string_view bytes) override {
+        unsaved[path] = bytes;
+    }
     [[noreturn]] void fatal(std::string_view message) override;
     void warn(std::string_view message) override { warnings.emplace_back(message); }
 

@@ -309,9 +309,14 @@ std::optional<std::string> SdlPlatform::read_file(const std::string& path, std::
 }
 
 bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {
+    score_file_unsaved(path, bytes);
     if (!overwrite_file_start_safely(path, bytes)) return false;
-    score_file_saved();
+    score_file_saved(path);
     return true;
+}
+
+void SdlPlatform::note_unsaved_file(const std::string& path, std::string_view bytes) {
+    score_file_unsaved(path, bytes);
 }
 
 void SdlPlatform::warn(std::string_view message) {

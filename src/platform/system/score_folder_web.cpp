@@ -1,12 +1,12 @@
-// The score folder in the browser: a folder kept in the browser's IndexedDB and filled from it
-// before the rules start. Where the browser refuses the storage (blocked site data) it stays an
-// ordinary folder of the page's memory, seeded like any other: the game plays with the table it
-// ships, and the page says once that nothing will be kept.
-#include <emscripten.h>
+// The score folder in the browser: a folder of the page's memory, filled before the rules start
+// from the browser's storage, which keeps it (score_sync_web.cpp). Where the browser refuses the
+// storage (blocked site data) it stays an ordinary folder of the page's memory, seeded like any
+// other: the game plays with the table it ships, and the page says once that nothing will be kept.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/system/score_folder.h"
+#include "platform/system/score_sync.h"
 
 namespace tervik {
 
@@ -14,34 +14,11 @@ namespace {
 
 constexpr const char* k_folder = "/tervik";
 
-// The JavaScript below is no C++ to format.
-// clang-format off
-EM_ASYNC_JS(int, fill_from_storage, (), {
-    try {
-        FS.mkdir('/tervik');
-        FS.mount(IDBFS, {}, '/tervik');
-    } catch (e) {
-        return 0;
-    }
-    return await new Promise(function(resolve) {
-        FS.syncfs(true, function(err) { resolve(err ? 0 : 1); });
-    });
-});
-
-// score_sync_web.cpp reads the flag.
-EM_JS(void, remember_storage, (int works), {
-    Module['tervikStorageWorks'] = !!works;
-    if (!works && Module['tervikNotice']) {
-        Module['tervikNotice']('Dieser Browser erlaubt Tervik keinen Speicher: die Bestenliste ' +
-                               'gilt nur, bis die Seite geschlossen wird.');
-    }
-});
-// clang-format on
-
 }  // namespace
 
 std::optional<std::string> find_score_folder(std::string&) {
-    remember_storage(fill_from_storage());
+    // Without lasting storage the folder is still made, in memory only.
+    if (!open_score_store(k_folder)) ::mkdir(k_folder, 0755);
     return std::string(k_folder);
 }
 
