@@ -181,6 +181,7 @@ std::vector<RecordedGame> drive(const DriveOptions& options) {
     } catch (const QuitRequested&) {
     }
     recorder.finish();
+    if (options.unsaved) *options.unsaved = p.unsaved;
     return games;
 }
 

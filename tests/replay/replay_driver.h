@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ struct DriveOptions {
     std::string table;                // high.dat; empty: a table of zeros
     // Called after each present with the session, to change it behind the rules' back.
     std::function<void(GameSession&, std::int64_t frame)> meddle;
+    // Receives, when set, the notes of unsaved files that reached the platform under the recorder.
+    std::map<std::string, std::string>* unsaved = nullptr;
 };
 
 // Runs the program from start-up to its quit; returns every game it recorded, in order.

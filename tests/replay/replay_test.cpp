@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 
@@ -182,8 +183,13 @@ TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
     DriveOptions o;
     o.seed = 9;
     o.quit_in_name_entry = true;
+    std::map<std::string, std::string> unsaved;
+    o.unsaved = &unsaved;
     const auto games = drive(o);
     ASSERT_EQ(games.size(), 1u);
+    // The name typed so far must reach the platform through the recorder, or a browser tab
+    // closed now would lose it.
+    EXPECT_EQ(unsaved.count("high.dat"), 1u);
     std::string error;
     const auto recording = decode_file(games[0].file, error);
     ASSERT_TRUE(recording) << error;

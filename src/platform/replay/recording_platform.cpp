@@ -267,6 +267,12 @@ bool RecordingPlatform::overwrite_file_start(const std::string& path, std::strin
     return v;
 }
 
+// A note answers nothing, so it is not counted among the calls: the recordings made before
+// notes existed still replay call for call, and the player (which keeps no notes) agrees.
+void RecordingPlatform::note_unsaved_file(const std::string& path, std::string_view bytes) {
+    inner_.note_unsaved_file(path, bytes);
+}
+
 void RecordingPlatform::fatal(std::string_view message) {
     finish();
     inner_.fatal(message);

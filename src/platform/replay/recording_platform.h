@@ -56,6 +56,7 @@ public:
     std::optional<std::string_view> open_resource(std::string_view path) override;
     std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override;
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
+    void note_unsaved_file(const std::string& path, std::string_view bytes) override;
     [[noreturn]] void fatal(std::string_view message) override;
     void warn(std::string_view message) override;
 
