@@ -19,6 +19,11 @@ if [ ! -x "$dir/usr/bin/apt-get" ]; then
         { tail -n 20 /var/tmp/tervik-debootstrap.log >&2; exit 1; }
 fi
 cp /etc/resolv.conf "$dir/etc/resolv.conf"
+# The certificate authorities this machine trusts (a network whose proxy signs with its own
+# authority is trusted here, and must be in the chroot too, or npm's downloads fail on the
+# proxy's certificate); apt verifies its archive by signatures and needs none of this.
+cp /etc/ssl/certs/ca-certificates.crt "$dir/root/host-ca.crt"
+printf 'cafile=/root/host-ca.crt\n' >"$dir/root/.npmrc"
 
 mounts=(proc sys dev dev/pts dev/shm)
 cleanup() {
