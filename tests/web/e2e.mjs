@@ -285,7 +285,8 @@ async function keyboardRun(browser, url, pictures) {
   const closing = await page.$eval("#closed", (e) => e.innerText);
   if (!/Noch einmal spielen/.test(closing)) fail(`the closing screen says: ${closing}`);
   log("ENDE shows the closing screen");
-  await page.click("#again");
+  // "Noch einmal spielen" reloads the page: looking before the new document stands finds no canvas.
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
   await step(page, pictures, "the title after playing again", 60, (s) => s.title());
 
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
@@ -382,7 +383,8 @@ async function replayRun(browser, url, pictures) {
   await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
   log("the last game watched to its end");
 
-  await page.click("#again");
+  // "Noch einmal spielen" reloads the page: looking before the new document stands finds no canvas.
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
   await step(page, pictures, "the title after the replay", 60, (s) => s.title());
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#replay-open")]);
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
