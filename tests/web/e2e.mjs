@@ -47,11 +47,30 @@ function fail(text) {
   throw new Failure(text);
 }
 
+// The page may be between two documents (it reloads itself for a new build, and after the game
+// ends): then there is no canvas yet, or no document to ask, and the look waits for the next one.
+async function canvasBox(page) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    let box = null;
+    try {
+      box = await evaluateWithoutGesture(page, () => {
+        const canvas = document.getElementById("canvas");
+        if (!canvas) return null;
+        const r = canvas.getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+    } catch (e) {
+      if (!/context|navigat|Target closed/i.test(String(e))) throw e;
+    }
+    if (box && box.width > 0 && box.height > 0) return box;
+    if (Date.now() > deadline) fail("the page showed no canvas for 30 s");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
 async function shot(page, pictures) {
-  const box = await evaluateWithoutGesture(page, () => {
-    const r = document.getElementById("canvas").getBoundingClientRect();
-    return { x: r.left, y: r.top, width: r.width, height: r.height };
-  });
+  const box = await canvasBox(page);
   const png = Buffer.from(await page.screenshot({ clip: box, encoding: "base64" }), "base64");
   lastShot = png;
   return new Screen(decodePng(png), pictures);
