@@ -1,11 +1,14 @@
 // Gamepads read as keys: which button gives which key, the stick's dead zone and hysteresis,
 // two-key buttons serving one key per press, and pads plugged in and pulled out through SDL's
-// virtual joysticks.
+// virtual joysticks. On Windows the same pads go through the SDL the game links, with its
+// XInput, raw input and DirectInput drivers started beside them.
 #include "platform/sdl/gamepad.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -15,7 +18,9 @@
 #include <vector>
 
 #include "core/platform.h"
+#ifndef _WIN32
 #include "platform/sdl/virtual_pad.h"
+#endif
 
 namespace tervik {
 namespace {
@@ -152,7 +157,7 @@ TEST(PadKeys, ForgottenPressesCountAgainOnlyWhenPressedAnew) {
 class SdlPads : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS), 0) << SDL_GetError();
     }
     void TearDown() override {
@@ -253,7 +258,8 @@ TEST_F(SdlPads, TwoPadsHoldTheirKeysApart) {
     SDL_JoystickClose(two);
 }
 
-// The test pad of the end-to-end runs: only a FIFO opens it, and its lines set buttons and
+#ifndef _WIN32
+// The test pad of the end-to-end runs (Linux's only): only a FIFO opens it, and its lines set buttons and
 // axes and nothing else.
 TEST_F(SdlPads, TestPadTakesOnlyAFifoAndWellFormedLines) {
     gamepads.start();
@@ -330,6 +336,7 @@ TEST_F(SdlPads, TestPadTakesOnlyAFifoAndWellFormedLines) {
     unlink(file.c_str());
     rmdir(dir.c_str());
 }
+#endif
 
 }  // namespace
 }  // namespace tervik
