@@ -1,7 +1,7 @@
 // Gamepads read as keys: which button gives which key, the stick's dead zone and hysteresis,
 // two-key buttons serving one key per press, and pads plugged in and pulled out through SDL's
 // virtual joysticks. On Windows the same pads go through the SDL the game links, with its
-// XInput, raw input and DirectInput drivers started beside them.
+// Windows joystick drivers started beside them.
 #include "platform/sdl/gamepad.h"
 
 #include <gtest/gtest.h>
