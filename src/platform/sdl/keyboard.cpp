@@ -41,10 +41,15 @@ void SdlPlatform::pump_events() {
     // every event.
     test_pad_.feed();
     SDL_PumpEvents();
+    pumped_this_pass_ = true;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handle_event(event);
     }
+}
+
+void SdlPlatform::pump_events_for_this_pass() {
+    if (!pumped_this_pass_) pump_events();
 }
 
 bool SdlPlatform::handle_event(const SDL_Event& event) {
@@ -159,7 +164,7 @@ void SdlPlatform::toggle_full_screen() {
 bool SdlPlatform::key_down(int code) {
     pacing_ = true;
     finish_start_up();
-    pump_events();
+    pump_events_for_this_pass();
     // Asked first and always, so a two-key button learns which key the game took it for.
     if (gamepads_.holds(code)) return true;
     for (std::size_t i = 0; i < k_bindings.size(); ++i) {
@@ -169,7 +174,7 @@ bool SdlPlatform::key_down(int code) {
 }
 
 std::int32_t SdlPlatform::next_char() {
-    pump_events();
+    pump_events_for_this_pass();
     if (typed_.empty()) return 0;
     const std::int32_t c = typed_.front();
     typed_.pop_front();
@@ -229,7 +234,7 @@ void SdlPlatform::wait_key() {
 }
 
 bool SdlPlatform::take_focus_loss() {
-    pump_events();
+    pump_events_for_this_pass();
     const bool lost = focus_lost_;
     focus_lost_ = false;
     return lost;

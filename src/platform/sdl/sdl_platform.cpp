@@ -200,6 +200,8 @@ void SdlPlatform::present() {
     // The loading captions before the title pace nothing (no rule runs until the game first
     // asks for the player's keys): waiting for a frame boundary after each only delays the title.
     if (pacing_) wait_for_next_frame();
+    // What arrived during the wait belongs to the next pass.
+    pumped_this_pass_ = false;
 }
 
 void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {

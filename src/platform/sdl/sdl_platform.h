@@ -111,6 +111,10 @@ private:
 
     // Handles every pending event; throws QuitRequested when the window is closed.
     void pump_events();
+    // The same, once per pass: a pass asks for several keys, and what arrives between two of
+    // its questions can wait for the next pass (asking the system is dear under Wine: a
+    // round trip to its server each time).
+    void pump_events_for_this_pass();
     // True for a key press the game may see (the full-screen toggles are not).
     bool handle_event(const SDL_Event& event);
     bool handle_key_down(const SDL_KeyboardEvent& key);
@@ -147,6 +151,7 @@ private:
     std::size_t startup_presents_ = 0;
     std::int64_t next_deadline_ns_ = 0;
     bool pacing_ = false;
+    bool pumped_this_pass_ = false;
 
     std::array<bool, k_bound_keys> held_{};
     // Enter keys that were part of Alt+Enter: ignored until they are let go.
