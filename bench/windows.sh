@@ -4,10 +4,12 @@
 # and the sizes of the installer and the zip. For each program, each round: start it in a
 # scratch score folder, await the title on screen, then the menu, measure, then a new game,
 # measure. Wine's own server process works for the game too: its CPU is given beside. The
-# Windows game runs twice: with the renderer it picks (Direct3D, which Wine runs on a software
-# rasteriser) and with SDL's software renderer (windows-sw). Both play with a sound card, as
-# players' Windows has one: Wine's WASAPI over ALSA's null device (a home of the run's own holds
-# the ALSA configuration). The Linux game runs with SDL's dummy audio driver, as in bench/run.sh:
+# Windows game runs four times: with the renderer it picks (under Wine OpenGL, here Mesa's
+# software rasteriser), with Direct3D as it picks on Windows (windows-d3d: Wine's wined3d on that
+# same OpenGL), Direct3D again with wined3d's command-stream thread off (windows-d3d-csmt-off),
+# and with SDL's software renderer (windows-sw). All play with a sound card, as players' Windows
+# has one: Wine's WASAPI over ALSA's null device (a home of the run's own holds the ALSA
+# configuration). TERVIK_BENCH_THREADS=1 adds idle play's CPU thread by thread. The Linux game runs with SDL's dummy audio driver, as in bench/run.sh:
 # on ALSA's null device, which has no clock of its own, SDL's ALSA thread would write as fast as
 # it can (a whole core, measured), which says nothing of the game.
 # Needs both builds:
@@ -53,6 +55,25 @@ measure() {
         'BEGIN { printf "%.1f %.1f", (b - a) / s / 1e7, (sb - sa) / s / 1e7 }'
 }
 
+# Per thread of PID: "TID NAME CPU-NS", to see where a measuring window's time went.
+thread_ns() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm" 2>/dev/null)" \
+            "$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)"
+    done
+}
+# With TERVIK_BENCH_THREADS=1, idle play's time by thread (the busiest first), over the window.
+thread_breakdown() {
+    local pid=$1 before after
+    before=$(thread_ns "$pid")
+    sleep "$window_s"
+    after=$(thread_ns "$pid")
+    awk -v s="$window_s" 'NR == FNR { was[$1] = $3; next }
+        { d = $3 - was[$1]; if (d > 0) printf "    %5.2f %%  %s (%s)\n", d / s / 1e7, $2, $1 }' \
+        <(echo "$before") <(echo "$after") | sort -rn
+}
+
 # Finds the process that runs tervik.exe (the one wine became).
 game_pid_of() { pgrep -n -f 'tervik\.exe' || true; }
 
@@ -61,6 +82,14 @@ run_one() {
     rm -rf "$E2E_WORK/linux-scores" "$appdata"
     mkdir -p "$E2E_WORK/linux-scores"
     cp "$root/data/high.dat" "$E2E_WORK/linux-scores/"
+    if [ "$kind" != linux ]; then
+        # Direct3D with wined3d's command-stream thread off (Wine's "csmt" setting): that
+        # thread spins for a while after every batch of commands it ran, here after each
+        # presented frame, which is Wine's cost and not one a Windows driver has.
+        local csmt=1
+        [ "$kind" = windows-d3d-csmt-off ] && csmt=0
+        wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d "$csmt" /f >/dev/null 2>&1
+    fi
     t0=$(date +%s%N)
     if [ "$kind" = linux ]; then
         (cd "$E2E_WORK/linux-scores" && exec env SDL_AUDIODRIVER=dummy "$linux_game" >/dev/null 2>&1) &
@@ -69,6 +98,7 @@ run_one() {
         local -a renderer=()
         # SDL's software renderer, which the game falls back to where Direct3D fails.
         [ "$kind" = windows-sw ] && renderer=(SDL_RENDER_DRIVER=software)
+        [ "${kind#windows-d3d}" != "$kind" ] && renderer=(SDL_RENDER_DRIVER=direct3d)
         (cd "$E2E_WORK" && exec env -u SDL_VIDEODRIVER "${renderer[@]}" wine "$windows_game" >/dev/null 2>"$E2E_WORK/$kind.err") &
         pid=$!
     fi
@@ -83,6 +113,11 @@ run_one() {
     menu=$(measure "$pid" "$server")
     e2e_step "a new game" 30 Return e2e_menu_with 2 -- e2e_start_pattern >/dev/null
     play=$(measure "$pid" "$server")
+    if [ "${TERVIK_BENCH_THREADS:-0}" = 1 ]; then
+        echo "$kind: idle play by thread" >&2
+        thread_breakdown "$pid" >&2
+        [ -n "$server" ] && echo "    (wineserver $(measure "$server" | cut -d' ' -f1) %)" >&2
+    fi
     hwm=$(awk '/VmHWM/ { print $2 }' /proc/"$pid"/status)
     kill "$pid"
     e2e_wait_exit 30
@@ -92,7 +127,7 @@ run_one() {
         echo "$kind played without sound: $(grep 'no sound' "$log" | tail -n 1)" >&2
         exit 1
     fi
-    printf '%-10s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \
+    printf '%-20s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \
         "$kind" "$title_ms" "${menu% *}" "${menu#* }" "${play% *}" "${play#* }" "$hwm"
 }
 
@@ -100,6 +135,8 @@ for r in $(seq "$rounds"); do
     echo "round $r"
     run_one linux
     run_one windows
+    run_one windows-d3d
+    run_one windows-d3d-csmt-off
     run_one windows-sw
 done
 rm -f "$root/build-windows/high.dat"

@@ -110,13 +110,22 @@ void SdlPlatform::open_display() {
         // Otherwise SDL would upload the window's pixels through OpenGL, loading it after all.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else {
+        const char* preferred = preferred_renderer();
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (preferred && !(asked && *asked)) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, preferred);
+            // SDL stops batching draws for a renderer named this way, in case the program
+            // draws with OpenGL itself; this one does not.
+            SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+            asked = preferred;
+        }
         // A window made without the OpenGL flag is destroyed and made anew when the OpenGL
         // renderer takes it: slower, and anyone waiting for our window would find a dead one.
         SDL_RendererInfo first_renderer{};
-        if (SDL_GetRenderDriverInfo(0, &first_renderer) == 0 &&
-            std::strncmp(first_renderer.name, "opengl", 6) == 0) {
-            flags |= SDL_WINDOW_OPENGL;
-        }
+        const char* first = asked && *asked ? asked
+                            : SDL_GetRenderDriverInfo(0, &first_renderer) == 0 ? first_renderer.name
+                                                                                : "";
+        if (std::strncmp(first, "opengl", 6) == 0) flags |= SDL_WINDOW_OPENGL;
     }
     window_ = SDL_CreateWindow("Tervik", area.x, area.y, area.w, area.h, flags);
     if (!window_ && (flags & SDL_WINDOW_OPENGL)) {

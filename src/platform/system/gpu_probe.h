@@ -8,4 +8,9 @@ namespace tervik {
 // system cannot tell, true: the accelerated renderer is tried and software is the fallback.
 bool gpu_available();
 
+// The accelerated renderer to ask SDL for before its own order, or null to keep SDL's order.
+// Under Wine, OpenGL: Wine's Direct3D is a translation onto that same OpenGL, through a thread
+// of its own that spins for tens of milliseconds after every frame it is given.
+const char* preferred_renderer();
+
 }  // namespace tervik

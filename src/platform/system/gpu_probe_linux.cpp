@@ -14,4 +14,8 @@ bool gpu_available() {
     return false;
 }
 
+const char* preferred_renderer() {
+    return nullptr;
+}
+
 }  // namespace tervik

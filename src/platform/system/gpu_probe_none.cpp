@@ -7,4 +7,8 @@ bool gpu_available() {
     return true;
 }
 
+const char* preferred_renderer() {
+    return nullptr;
+}
+
 }  // namespace tervik
