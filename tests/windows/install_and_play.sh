@@ -104,6 +104,9 @@ stop_game() {
     done
 }
 
+# Whether the game PID draws with Direct3D: under Wine that is wined3d, with its command thread.
+draws_with_direct3d() { grep -qx wined3d_cs /proc/"$1"/task/*/comm 2>/dev/null; }
+
 # The lines of tervik.log that say the game plays without sound.
 silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'no sound' || true; }
 
@@ -119,6 +122,7 @@ cmp -s "$table" "$E2E_SOURCE/data/high.dat" || e2e_fail "%APPDATA%\\Tervik\\high
     e2e_fail "the seeded table is read-only like the one it was copied from"
 e2e_title_to_menu
 [ "$(silent_lines)" = 0 ] || e2e_fail "no sound with a sound card: $(cat "$appdata/tervik.log")"
+! draws_with_direct3d "$E2E_GAME_PID" || e2e_fail "under Wine the game draws with Direct3D, not OpenGL"
 e2e_log "the title music played on the sound card; the seeded table is writable"
 stop_game
 
@@ -160,16 +164,20 @@ e2e_install_table_of 0
 cp "$E2E_WORK/high.dat" "$table"
 cp "$table" "$E2E_WORK/table-before"
 # Another copy of the game runs all the while in the same score folder, as when a player starts
-# it twice: both start (each clearing what killed saves left), and the one played saves.
+# it twice: both start (each clearing what killed saves left), and the one played saves. Under
+# Wine the game draws with OpenGL, as the copies before did; the one played draws with Direct3D,
+# as it does on Windows.
 start_installed
 other_pid=$E2E_GAME_PID
 windows_shown() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" -ge "$1" ]; }
-(cd "$elsewhere" && exec wine 'C:\Program Files\Tervik\tervik.exe' \
+(cd "$elsewhere" && exec env SDL_RENDER_DRIVER=direct3d wine 'C:\Program Files\Tervik\tervik.exe' \
     >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
 E2E_GAME_PID=$!
 first_window=$E2E_WINDOW
 e2e_wait_for "a second copy's window over the first" 90 windows_shown 2
 focus_game_window "$first_window"
+# Its window shows before its renderer is made.
+e2e_wait_for "the played copy drawing with Direct3D" 60 draws_with_direct3d "$E2E_GAME_PID"
 e2e_title_to_new_game
 e2e_drop_until_game_over 180
 prompt="Ein neuer Highscore!!! Bitte Name eingeben:"

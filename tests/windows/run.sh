@@ -21,6 +21,9 @@ echo "[windows] Wine prefix made in $((SECONDS - start)) s"
 
 failed=0
 start=$SECONDS
+# One Wine server for the whole run: left to itself it ends a moment after its last program,
+# and a test that starts just then finds it gone ("recvmsg: Connection reset by peer").
+wineserver -p
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" || failed=1
 echo "[windows] tests under Wine: $((SECONDS - start)) s"
 wineserver -k 2>/dev/null
