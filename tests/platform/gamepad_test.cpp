@@ -259,7 +259,7 @@ TEST_F(SdlPads, TwoPadsHoldTheirKeysApart) {
 }
 
 #ifndef _WIN32
-// The test pad of the end-to-end runs (Linux's only): only a FIFO opens it, and its lines set buttons and
+// The test pad of Linux's end-to-end runs: only a FIFO opens it, and its lines set buttons and
 // axes and nothing else.
 TEST_F(SdlPads, TestPadTakesOnlyAFifoAndWellFormedLines) {
     gamepads.start();

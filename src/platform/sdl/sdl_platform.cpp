@@ -122,9 +122,10 @@ void SdlPlatform::open_display() {
         // A window made without the OpenGL flag is destroyed and made anew when the OpenGL
         // renderer takes it: slower, and anyone waiting for our window would find a dead one.
         SDL_RendererInfo first_renderer{};
-        const char* first = asked && *asked ? asked
-                            : SDL_GetRenderDriverInfo(0, &first_renderer) == 0 ? first_renderer.name
-                                                                                : "";
+        const char* first = asked;
+        if (!(first && *first)) {
+            first = SDL_GetRenderDriverInfo(0, &first_renderer) == 0 ? first_renderer.name : "";
+        }
         if (std::strncmp(first, "opengl", 6) == 0) flags |= SDL_WINDOW_OPENGL;
     }
     window_ = SDL_CreateWindow("Tervik", area.x, area.y, area.w, area.h, flags);
