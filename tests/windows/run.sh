@@ -22,8 +22,12 @@ echo "[windows] Wine prefix made in $((SECONDS - start)) s"
 failed=0
 start=$SECONDS
 # One Wine server for the whole run: left to itself it ends a moment after its last program,
-# and a test that starts just then finds it gone ("recvmsg: Connection reset by peer").
+# and a test that starts just then finds it gone ("recvmsg: Connection reset by peer"). The
+# first program of a server starts Wine's own services, which keep its output open for as long
+# as the server lives: that program is this one, with nothing to keep, and not a test whose
+# output ctest waits to end.
 wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" || failed=1
 echo "[windows] tests under Wine: $((SECONDS - start)) s"
 wineserver -k 2>/dev/null
