@@ -61,8 +61,7 @@ E2E_WORK=$work E2E_SOURCE=$root E2E_SCALE=1.8 E2E_OFF_X=240 E2E_OFF_Y=0 E2E_BACK
 E2E_SHOT="$work/shot.ppm"
 
 now_ns() { date +%s%N; }
-# CPU time of all threads of a process so far, in ns (the scheduler's own count, finer than ticks).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+source "$root/bench/cpu.sh"
 peak_rss_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 # One xdotool call per key: down, a tenth of a second, up.
 key() { xdotool keydown "$1" sleep 0.1 keyup "$1"; }

@@ -15,9 +15,10 @@ window_s=${TERVIK_BENCH_SECONDS:-10}
 for b in "${builds[@]}"; do [ -x "$b" ] || { echo "missing $b" >&2; exit 1; }; done
 
 source "$root/tests/e2e/lib.sh"
+source "$root/bench/cpu.sh"
 e2e_setup side-by-side "${builds[1]}" "$root" 800 600
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# Percent of one core PID uses over the window.
 measure() {
     local a b
     a=$(cpu_ns "$1")

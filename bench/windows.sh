@@ -9,9 +9,10 @@
 # same OpenGL), Direct3D again with wined3d's command-stream thread off (windows-d3d-csmt-off),
 # and with SDL's software renderer (windows-sw). All play with a sound card, as players' Windows
 # has one: Wine's WASAPI over ALSA's null device (a home of the run's own holds the ALSA
-# configuration). TERVIK_BENCH_THREADS=1 adds idle play's CPU thread by thread. The Linux game runs with SDL's dummy audio driver, as in bench/run.sh:
-# on ALSA's null device, which has no clock of its own, SDL's ALSA thread would write as fast as
-# it can (a whole core, measured), which says nothing of the game.
+# configuration). TERVIK_BENCH_THREADS=1 adds idle play's CPU thread by thread. The Linux game
+# runs with SDL's dummy audio driver, as in bench/run.sh: on ALSA's null device, which has no
+# clock of its own, SDL's ALSA thread would write as fast as it can (a whole core, measured),
+# which says nothing of the game.
 # Needs both builds:
 #   cmake --preset release && cmake --build build -j2 --target tervik
 #   tools/build-windows.sh
@@ -40,8 +41,7 @@ appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Tervik"
 # The program seeds its folder from the table beside it.
 cp "$root/data/high.dat" "$root/build-windows/high.dat"
 
-# CPU time in ns of every thread of PID so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+source "$root/bench/cpu.sh"
 wineserver_pid() { pgrep -n -f "^/usr/lib/wine/wineserver" || pgrep -n wineserver || echo ""; }
 # Percent of one core used by PID (and the Wine server, for the Windows game) over the window.
 measure() {
