@@ -158,18 +158,7 @@ class SdlPads : public ::testing::Test {
 protected:
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        int started = SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
-#ifdef _WIN32
-        // Wine without a display now and then refuses SDL's message-only helper window for a
-        // moment ("Unable to create Helper Window: Invalid window handle"), while other tests
-        // start beside this one; a moment later it is made.
-        for (int tries = 1; started != 0 && tries < 5; ++tries) {
-            SDL_Quit();
-            SDL_Delay(100);
-            started = SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
-        }
-#endif
-        ASSERT_EQ(started, 0) << SDL_GetError();
+        ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS), 0) << SDL_GetError();
     }
     void TearDown() override {
         gamepads.stop();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/system/frame_clock.h"
 
@@ -37,9 +39,15 @@ TEST(WindowsFrameClock, SixtyFramesTakeASecondAsleep) {
 }
 
 TEST(WindowsFrameClock, APastDeadlineReturnsAtOnce) {
-    const std::int64_t now = monotonic_ns();
-    sleep_until_ns(now - 1'000'000);
-    EXPECT_LT(monotonic_ns() - now, 5'000'000);
+    // The quickest of several calls: a busy machine may take the processor away during any one
+    // of them, but a wait that sleeps on a past deadline sleeps in every one.
+    std::int64_t quickest = std::numeric_limits<std::int64_t>::max();
+    for (int call = 0; call < 20; ++call) {
+        const std::int64_t now = monotonic_ns();
+        sleep_until_ns(now - 1'000'000);
+        quickest = std::min(quickest, monotonic_ns() - now);
+    }
+    EXPECT_LT(quickest, 2'000'000);
 }
 
 }  // namespace

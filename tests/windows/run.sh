@@ -28,9 +28,21 @@ start=$SECONDS
 # output ctest waits to end.
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
-ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" || failed=1
+# One desktop for the whole run as well: Wine closes an empty desktop a second after its last
+# program ends, and a test that starts while one desktop goes and the next comes keeps handles
+# that are no longer valid (tests/windows/desktop_holder.c says more). The holder stays on the
+# desktop until the server is killed; the tests start once it says the desktop is ready.
+exec 7< <(wine "$build_dir/tests/windows/desktop_holder.exe" 120 2>/dev/null)
+if read -r -t 150 -u 7 holder && [[ $holder == ready* ]]; then
+    echo "[windows] desktop $holder"
+    ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" || failed=1
+else
+    echo "[windows] Wine's desktop did not come up: ${holder:-no answer from desktop_holder.exe}" >&2
+    failed=1
+fi
 echo "[windows] tests under Wine: $((SECONDS - start)) s"
 wineserver -k 2>/dev/null
+exec 7<&-
 
 start=$SECONDS
 setup=$(ls "$build_dir"/dist/tervik-*-setup.exe)
