@@ -8,7 +8,6 @@
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/command_line.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/replay/recording_platform.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_platform.h"
@@ -19,6 +18,7 @@
 #include "platform/system/score_sync.h"
 #include "platform/system/unsaved_files.h"
 #include "platform/system/warning_log.h"
+#include "platform/verify_platform.h"
 
 namespace {
 
@@ -45,9 +45,8 @@ int replay(const tervik::CommandLine& line) {
     }
     replay::Outcome outcome;
     if (line.verify) {
-        tervik::HeadlessPlatform headless;
-        headless.record_draws = false;
-        outcome = replay::play_recording(*recording, headless, replay::Mode::verify);
+        tervik::VerifyPlatform quiet;
+        outcome = replay::play_recording(*recording, quiet, replay::Mode::verify);
     } else {
         try {
             tervik::SdlPlatform platform;
