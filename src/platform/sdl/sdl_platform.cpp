@@ -217,7 +217,7 @@ void SdlPlatform::present() {
 }
 
 // Drawn last and unturned, over whatever the game shows, as the replay's speed is: at the
-// bottom, where no page of the game keeps text, in yellow on a dark shadow so that it reads on
+// bottom, where no page of the game keeps text, in white with a dark shadow so that it reads on
 // every background.
 void SdlPlatform::add_notices() {
     if (!unsaved_ || unsaved_->empty()) return;
@@ -225,7 +225,7 @@ void SdlPlatform::add_notices() {
     std::int32_t y = k_screen_height - 8 - 20 * static_cast<std::int32_t>(lines.size());
     for (const std::string& line : lines) {
         frame_.add(DrawOp{Picture::count, 17, y + 1, 0, Colour{0, 0, 0}, line});
-        frame_.add(DrawOp{Picture::count, 16, y, 0, Colour{255, 230, 0}, line});
+        frame_.add(DrawOp{Picture::count, 16, y, 0, k_white, line});
         y += 20;
     }
 }
