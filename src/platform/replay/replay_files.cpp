@@ -107,7 +107,8 @@ void ReplayKeeper::remove_leftovers() const {
         constexpr std::string_view k_part = ".part";
         if (name.size() <= k_part.size() || !name.ends_with(k_part)) continue;
         const std::string_view written(name.data(), name.size() - k_part.size());
-        if ((written == k_last_name || kept_score(written)) && it->is_regular_file(ec)) {
+        std::error_code not_regular;
+        if ((written == k_last_name || kept_score(written)) && it->is_regular_file(not_regular)) {
             parts.push_back(it->path());
         }
     }
