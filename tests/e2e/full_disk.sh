@@ -17,6 +17,8 @@ e2e_setup full-disk "$1" "$2" 800 600
 disk="$E2E_WORK/disk"
 mkdir "$disk"
 mount -t tmpfs -o size=64k tervik-full "$disk" || e2e_fail "cannot mount a tmpfs"
+# Detached before the scratch folder is cleared (lazily: a game still running there may hold it).
+trap 'rc=$?; umount -l "$disk"; (exit "$rc"); e2e_on_exit' EXIT
 e2e_install_table_of 0
 mv "$E2E_WORK/high.dat" "$disk/high.dat"
 cp "$disk/high.dat" "$E2E_WORK/table-before"
