@@ -24,6 +24,9 @@ source "$root/scripts/deps.sh"
 tervik_install_deps
 
 echo "Building the game in $root/build ..."
-cmake --preset release -S "$root" -DTERVIK_BUILD_TESTS=OFF -DTERVIK_BUILD_BENCH=OFF >/dev/null
+# Every option that decides what is in the program is named: build/ is shared with ./test.sh,
+# whose test pad must not reach the game.
+cmake --preset release -S "$root" -DTERVIK_BUILD_TESTS=OFF -DTERVIK_BUILD_BENCH=OFF \
+    -DTERVIK_TEST_PAD=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target tervik >/dev/null
 exec "$launcher"

@@ -30,7 +30,9 @@ stage() {
 }
 # A stage whose build failed has nothing to test: its tests are skipped, the failure reported.
 release_build() {
-    cmake --preset release -DTERVIK_BUILD_TESTS=ON -DTERVIK_BUILD_BENCH=ON >/dev/null &&
+    # The test pad named too: build/ is shared with ./run.sh, which builds the game without it.
+    cmake --preset release -DTERVIK_BUILD_TESTS=ON -DTERVIK_BUILD_BENCH=ON -DTERVIK_TEST_PAD=ON \
+        >/dev/null &&
         cmake --build build -j"$jobs"
 }
 asan_build() { cmake --preset asan >/dev/null && cmake --build build-asan -j"$jobs"; }

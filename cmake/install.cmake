@@ -3,6 +3,7 @@
 #   lib/games/tervik/tervik           the game itself
 #   share/games/tervik/high.dat       the default table, copied for each player on first start
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man6, share/doc/tervik
+#   share/mime/packages               the recordings' file type, so file managers open them here
 # and the packaging of that as a .deb (cpack -G DEB; tools/make-deb.sh builds one for /usr).
 
 set(tervik_program_dir "lib/games/tervik")
@@ -31,6 +32,22 @@ install(TARGETS tervik RUNTIME DESTINATION "${tervik_program_dir}")
 install(FILES data/high.dat DESTINATION "${tervik_data_dir}")
 install(FILES "dist/${tervik_id}.desktop" DESTINATION share/applications)
 install(FILES "dist/${tervik_id}.metainfo.xml" DESTINATION share/metainfo)
+install(FILES "dist/${tervik_id}.mime.xml" DESTINATION share/mime/packages RENAME "${tervik_id}.xml")
+# Installed straight into a prefix, the file type and the desktop entry's claim on it take effect
+# once the caches are rebuilt. A package (staged by CPack) or a staged install leaves that to the
+# system's triggers: caches inside the package would clash with the system's own.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "" AND NOT CMAKE_INSTALL_PREFIX MATCHES "/_CPack_Packages/")
+    find_program(tervik_update_mime update-mime-database)
+    find_program(tervik_update_desktop update-desktop-database)
+    if(tervik_update_mime)
+      execute_process(COMMAND "${tervik_update_mime}" "${CMAKE_INSTALL_PREFIX}/share/mime")
+    endif()
+    if(tervik_update_desktop)
+      execute_process(COMMAND "${tervik_update_desktop}" "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+  endif()
+]])
 foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
   install(FILES "dist/icons/${size}x${size}/${tervik_id}.png"
           DESTINATION "share/icons/hicolor/${size}x${size}/apps")

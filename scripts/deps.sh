@@ -10,7 +10,8 @@ tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev li
 tervik_package_packages=(dpkg-dev file)
 # xfonts-base: the core fonts SDL's message box needs, which a minimal X server lacks.
 tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagick x11-utils
-                      x11-xkb-utils sox desktop-file-utils appstream binutils-arm-linux-gnueabihf
+                      x11-xkb-utils sox desktop-file-utils appstream shared-mime-info libglib2.0-bin
+                      binutils-arm-linux-gnueabihf
                       "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
 # its tests run under node and in headless Chromium.

@@ -8,7 +8,6 @@
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/command_line.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/replay/recording_platform.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_platform.h"
@@ -17,7 +16,9 @@
 #include "platform/system/file_store.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/score_sync.h"
+#include "platform/system/unsaved_files.h"
 #include "platform/system/warning_log.h"
+#include "platform/verify_platform.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ int replay(const tervik::CommandLine& line) {
     }
     replay::Outcome outcome;
     if (line.verify) {
-        tervik::HeadlessPlatform headless;
-        headless.record_draws = false;
-        outcome = replay::play_recording(*recording, headless, replay::Mode::verify);
+        tervik::VerifyPlatform quiet;
+        outcome = replay::play_recording(*recording, quiet, replay::Mode::verify);
     } else {
         try {
             tervik::SdlPlatform platform;
@@ -106,10 +106,14 @@ int main(int argc, char** argv) {
         return replay(line);
     }
 
-    tervik::replay::ReplayKeeper keeper(std::string(tervik::replay::k_folder),
-                                        [] { tervik::score_file_saved(); });
+    // A save that fails (a full disk) is shown over the game and tried again at the next save
+    // and once more as the game ends.
+    tervik::UnsavedFiles unsaved;
+    tervik::replay::ReplayKeeper keeper(
+        std::string(tervik::replay::k_folder), [] { tervik::score_file_saved(); }, {}, &unsaved);
+    keeper.remove_leftovers();
     try {
-        tervik::SdlPlatform platform;
+        tervik::SdlPlatform platform(&unsaved);
         tervik::GameSession session;
         tervik::replay::RecordingPlatform recorder(
             platform, session, TERVIK_VERSION,
@@ -121,6 +125,11 @@ int main(int argc, char** argv) {
             // The window was closed: leave as cleanly as after the quit row.
         }
         recorder.finish();
+        if (!unsaved.retry()) {
+            for (const std::string& lost : unsaved.message()) {
+                platform.warn("not saved before the end: " + lost);
+            }
+        }
     } catch (const tervik::QuitRequested&) {
     }
     return 0;

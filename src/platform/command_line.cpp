@@ -24,6 +24,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
     }
     if (next + 1 == args.size()) {
+        // A file alone is watched: what a file manager starts when a recording is opened.
+        if (!option.empty() && option[0] != '-') {
+            line.action = CommandLine::Action::replay;
+            line.replay_file = option;
+            return line;
+        }
         if (option == "--replay-last") {
             line.action = CommandLine::Action::replay;
             line.replay_file = "replays/last.tvr";
@@ -54,7 +60,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir | --replay-last | --replay FILE "
+    return "Usage: tervik [--help | --version | --data-dir | --replay-last | FILE | --replay FILE "
            "[--verify]]\n";
 }
 
@@ -67,7 +73,7 @@ std::string help_text() {
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "  --data-dir  make the folder for the high scores if needed, print it and exit\n"
-           "  --replay FILE\n"
+           "  FILE, --replay FILE\n"
            "              watch a recorded game (Right faster, Left slower, Space pause,\n"
            "              Escape leave)\n"
            "  --replay-last\n"

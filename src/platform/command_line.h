@@ -22,7 +22,8 @@ struct CommandLine {
 };
 
 // The arguments after the program's name: an optional `--default-table PATH` first (the
-// launcher's), then at most one of --help, --version, --data-dir, --replay-last, or --replay FILE [--verify].
+// launcher's), then at most one of --help, --version, --data-dir, --replay-last, FILE (watched as
+// with --replay), or --replay FILE [--verify].
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The one-line usage, and the whole --help text.

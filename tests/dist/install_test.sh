@@ -30,7 +30,7 @@ sh -n "$root/games/tervik" || fail "the installed launcher is not valid sh"
 
 desktop="$root/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
-grep -qx 'Exec=tervik' "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx 'Categories=Game;LogicGame;' "$desktop" ||
+grep -qx 'Exec=tervik %f' "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx 'Categories=Game;LogicGame;' "$desktop" ||
     fail "the desktop entry does not start tervik with its icon in Game;LogicGame;"
 metainfo="$root/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >"$dest/appstream.log" 2>&1 ||
@@ -43,6 +43,43 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$(identify -format '%wx%h %[channels]' "$icon" 2>/dev/null)" = "${size}x${size} srgba" ] ||
         fail "icon ${size}x${size}: $(identify -format '%wx%h %[channels]' "$icon" 2>&1)"
 done
+
+# A recording opens with the game from a file manager: the installed file type knows it by its
+# first bytes (whatever it is called) and by its ending, the desktop entry claims that type, and
+# opening one starts the game with the file's path. Checked through GLib, as file managers do,
+# on caches built here from the installed files alone.
+if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
+    data="$dest/data"
+    mkdir -p "$data/mime/packages" "$data/applications" "$dest/bin"
+    cp "$root/share/mime/packages/$id.xml" "$data/mime/packages/" &&
+        cp "$desktop" "$data/applications/" ||
+        fail "no file type share/mime/packages/$id.xml"
+    XDG_DATA_HOME="$data" update-mime-database "$data/mime" ||
+        fail "update-mime-database rejects $id.xml"
+    update-desktop-database "$data/applications" || fail "update-desktop-database rejects $id.desktop"
+    # What the desktop entry starts: a stand-in that writes down its arguments.
+    printf '#!/bin/sh\nprintf "%%s|" "$@" >"%s"\n' "$dest/args" >"$dest/bin/tervik"
+    chmod +x "$dest/bin/tervik"
+    in_desktop() { env XDG_DATA_HOME="$data" XDG_DATA_DIRS=/usr/share PATH="$dest/bin:$PATH" "$@"; }
+    printf '\x89TVR\r\n\x1a\n\0\0\0' >"$dest/Spiel vom Montag"
+    printf 'anything' >"$dest/named.tvr"
+    printf '\x89TVX\r\n\x1a\n\0\0\0' >"$dest/other"
+    while IFS='|' read -r file expected; do
+        type=$(in_desktop gio info -a standard::content-type "$dest/$file" 2>&1 |
+            sed -n 's/^ *standard::content-type: //p')
+        [ "$type" = "$expected" ] || fail "'$file' is taken for '$type', not $expected"
+    done <<EOF
+Spiel vom Montag|application/x-tervik-recording
+named.tvr|application/x-tervik-recording
+other|application/octet-stream
+EOF
+    in_desktop gio open "$dest/Spiel vom Montag" 2>&1 || fail "gio cannot open a recording"
+    for _ in $(seq 50); do [ -s "$dest/args" ] && break; sleep 0.1; done
+    [ "$(cat "$dest/args" 2>/dev/null)" = "$dest/Spiel vom Montag|" ] ||
+        fail "opening a recording started: $(cat "$dest/args" 2>/dev/null)"
+else
+    fail "update-mime-database or gio is missing (shared-mime-info, libglib2.0-bin)"
+fi
 
 man="$root/share/man/man6/tervik.6.gz"
 zcat "$man" 2>/dev/null | grep -q '^\.TH TERVIK 6' || fail "no manual page tervik.6.gz in section 6"

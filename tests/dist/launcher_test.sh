@@ -138,6 +138,12 @@ run_launcher - "$work/xdg" --help
 run_launcher - "$work/fresh" --data-dir
 [ "$rc" = 0 ] && [ "$out" = "$work/fresh/tervik" ] && [ -f "$work/fresh/tervik/high.dat" ] ||
     fail "--data-dir: $rc '$out'"
+# A file alone, as the desktop entry hands one on, is a recording to watch: one that is none is
+# refused with its name before any window opens, and the score folder is not needed for it.
+printf 'no recording' >"$work/Spiel vom Montag.tvr"
+run_launcher - "$work/nowhere" "$work/Spiel vom Montag.tvr"
+[ "$rc" = 1 ] && grep -qF "tervik: $work/Spiel vom Montag.tvr: " <<<"$out" && [ ! -e "$work/nowhere" ] ||
+    fail "a file given alone was not read as a recording: $rc '$out'"
 for bad in --frobnicate -x "a file" "--version --help"; do
     # shellcheck disable=SC2086  # the last case is two words on purpose
     run_launcher - "$work/nowhere" $bad

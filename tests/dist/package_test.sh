@@ -28,6 +28,7 @@ expected=(
     ./usr/share/games/tervik/high.dat
     ./usr/share/man/man6/tervik.6.gz
     ./usr/share/metainfo/$id.metainfo.xml
+    ./usr/share/mime/packages/$id.xml
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")

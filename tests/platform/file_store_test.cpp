@@ -184,18 +184,40 @@ TEST_F(FileStoreTest, MissingFileIsNotCreated) {
 }
 
 // A write that fails half-way (here: a file size limit, as a full disk would) must not leave the
-// half-written temporary file behind, nor touch the old one.
+// half-written temporary file behind, nor touch the old one: the table's saves and recordings'.
 TEST_F(FileStoreTest, FailedWriteRemovesTheTemporaryFile) {
-    write_text(file_, "old scores\r\n");
-    const int written = rewrite_in_child(file_, std::string(4096, 'x'), [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    });
-    ASSERT_GE(written, 0);
-    EXPECT_EQ(written, 0);
-    EXPECT_EQ(read_text(file_), "old scores\r\n");
-    EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+    const std::function<bool(const std::string&, const std::string&)> writers[] = {
+        overwrite_file_start_safely, write_file_safely};
+    for (const auto& write : writers) {
+        write_text(file_, "old scores\r\n");
+        const int written =
+            in_child([&] { return write(file_.string(), std::string(4096, 'x')) ? 1 : 0; },
+                     [] {
+                         std::signal(SIGXFSZ, SIG_IGN);
+                         const rlimit limit{100, 100};
+                         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                     });
+        ASSERT_GE(written, 0);
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(read_text(file_), "old scores\r\n");
+        EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+    }
+}
+
+// Recordings are written whole: made where there is none, replaced with nothing of the old
+// file's tail left, readable by others like any file the player makes.
+TEST_F(FileStoreTest, WholeFilesAreCreatedOrReplacedExactly) {
+    const fs::path file = folder_ / "last.tvr";
+    for (const std::string& bytes :
+         {std::string("a longer first recording"), std::string("short")}) {
+        ASSERT_TRUE(write_file_safely(file.string(), bytes));
+        EXPECT_EQ(read_text(file), bytes);
+        EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read);
+    }
+    EXPECT_FALSE(write_file_safely((folder_ / "missing" / "last.tvr").string(), "x"));
 }
 
 TEST_F(FileStoreTest, ReadingStopsAfterTheLinesAskedFor) {

@@ -44,6 +44,7 @@ TEST(CommandLineTest, OptionsAfterTheLaunchersTable) {
         {{"--default-table", "t", "--frobnicate"}, A::refused, "t"},
         {{"--version", "--help"}, A::refused, ""},
         {{"a", "file"}, A::refused, ""},
+        {{"--default-table", "t", "a", "file"}, A::refused, "t"},
         {{"--help", "--default-table", "t"}, A::refused, ""},
     };
     for (const Case& c : cases) {

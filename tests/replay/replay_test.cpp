@@ -216,6 +216,14 @@ TEST(ReplayOptions, FileVerifyAndLastAreTakenOnlyWhole) {
          true,
          false},
         {{"--default-table", "t", "--replay-last"}, A::replay, "replays/last.tvr", false, true},
+        // A file alone, as the desktop entry hands one on through the launcher.
+        {{"--default-table", "t", "/home/a/Spiel 1.tvr"},
+         A::replay,
+         "/home/a/Spiel 1.tvr",
+         false,
+         false},
+        {{"g.tvr", "--verify"}, A::refused, "", false, false},
+        {{"-g.tvr"}, A::refused, "", false, false},
         {{"--replay"}, A::refused, "", false, false},
         {{"--replay", "g.tvr", "--fast"}, A::refused, "", false, false},
         {{"--replay", "g.tvr", "--verify", "x"}, A::refused, "", false, false},
@@ -307,6 +315,55 @@ TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
     keeper.keep(FinishedGame{"game", h, s, s});
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("recording was not kept"), std::string::npos) << said[0];
+}
+
+// On a full disk (here: a file where the folder should be) the recordings wait with the other
+// unsaved files; once the folder can be made they are written, and the games that left the
+// table go only then.
+TEST_F(ReplayKeeping, AFailedWriteIsKeptAndWrittenWhenTriedAgain) {
+    const std::filesystem::path blocker(folder());
+    std::ofstream(blocker) << "in the way";
+    UnsavedFiles unsaved;
+    ReplayKeeper keeper(
+        folder(), {}, [](const std::string&) {}, &unsaved);
+    const GameSession before = table({0, 0, 0, 0, 0, 0, 0, 0, 0, 300});
+    const GameSession after = table({0, 0, 0, 0, 0, 0, 0, 0, 300, 500});
+    Header h;
+    h.score = 500;
+    h.started = 1'800'000'000;
+    keeper.keep(FinishedGame{"game", h, before, after});
+    EXPECT_EQ(unsaved.message(),
+              std::vector<std::string>{"Aufzeichnung konnte nicht gespeichert werden"});
+
+    std::filesystem::remove(blocker);
+    std::filesystem::create_directories(blocker);
+    std::ofstream(blocker / "2019-01-01_00-00-00_200.tvr") << "left the table";
+    EXPECT_TRUE(unsaved.retry());
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(blocker)) {
+        names.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"last.tvr", kept_name(h.started, 500)}));
+}
+
+// What killed writes left: our temporary files and the older versions' NAME.part, of our own
+// names only; a player's files stay.
+TEST_F(ReplayKeeping, StartUpRemovesLeftoversOfKilledWrites) {
+    const std::filesystem::path replays(folder());
+    std::filesystem::create_directories(replays);
+    const std::set<std::string> kept = {"last.tvr", "notes.txt.part", "my game.tvr.part",
+                                        ".tervik-save-too-long"};
+    for (const std::string& name : kept) std::ofstream(replays / name) << "x";
+    for (const char* name :
+         {".tervik-save-Ab12Cd", "last.tvr.part", "2023-11-14_22-13-20_12345.tvr.part"}) {
+        std::ofstream(replays / name) << "x";
+    }
+    ReplayKeeper(folder()).remove_leftovers();
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(replays)) {
+        names.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(names, kept);
 }
 
 }  // namespace

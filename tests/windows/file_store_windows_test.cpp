@@ -158,6 +158,25 @@ TEST_F(WindowsFileStoreTest, AFileHeldForGoodFailsTheSaveAndKeepsTheOldTable) {
     EXPECT_LT(waited, std::chrono::seconds(3));
 }
 
+// Recordings are written whole through the same store: made where there is none, replaced with
+// nothing of the old one left, and retried while another program holds the file for a moment.
+TEST_F(WindowsFileStoreTest, WholeFilesAreMadeOrReplacedOnceAFileHeldIsLetGo) {
+    const fs::path file = folder_ / "last.tvr";
+    ASSERT_TRUE(write_file_safely(utf8_of(file), "a longer first recording"));
+    EXPECT_EQ(read_text(file), "a longer first recording");
+    HANDLE held = hold(file);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread scanner([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ::CloseHandle(held);
+    });
+    const bool saved = write_file_safely(utf8_of(file), "short");
+    scanner.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(read_text(file), "short");
+    EXPECT_EQ(entries(), 1u);
+}
+
 // A second copy of the game starting while the first one's save waits for the table: its
 // clean-up must leave the save's temporary file alone, or the new table is lost.
 TEST_F(WindowsFileStoreTest, ASecondGamesCleanUpLeavesASaveInFlightAlone) {

@@ -143,7 +143,8 @@ std::string merge_high_score_tables(std::string_view stored, std::string_view ba
 
 void save_high_scores(GameSession& s, Platform& p) {
     if (!p.overwrite_file_start(std::string(k_high_score_file), high_score_file_bytes(s))) {
-        p.warn("could not write high.dat; the new score is kept only until the game ends");
+        // Whether and when it is tried again is the platform's business.
+        p.warn("could not write high.dat");
     }
 }
 

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "platform/system/file_store.h"
 
 namespace tervik::replay {
 
@@ -55,29 +58,6 @@ std::optional<std::int32_t> kept_score(std::string_view name) {
     return static_cast<std::int32_t>(v);
 }
 
-std::string write_whole_file(const std::string& path, std::string_view bytes) {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(utf8_path(temp), std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot create " + temp;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(utf8_path(temp), ignored);
-            return "cannot write " + temp;
-        }
-    }
-    std::error_code ec;
-    fs::rename(utf8_path(temp), utf8_path(path), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(utf8_path(temp), ignored);
-        return "cannot rename " + temp + " to " + path + ": " + ec.message();
-    }
-    return {};
-}
-
 std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
                                            std::string& error) {
     std::error_code ec;
@@ -110,14 +90,40 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
 }
 
 ReplayKeeper::ReplayKeeper(std::string folder, std::function<void()> after_write,
-                           std::function<void(const std::string&)> say)
-    : folder_(std::move(folder)), after_write_(std::move(after_write)), say_(std::move(say)) {}
+                           std::function<void(const std::string&)> say, UnsavedFiles* unsaved)
+    : folder_(std::move(folder)),
+      after_write_(std::move(after_write)),
+      say_(std::move(say)),
+      unsaved_(unsaved) {}
+
+void ReplayKeeper::remove_leftovers() const {
+    remove_leftover_save_files(folder_ + "/" + std::string(k_last_name));
+    // Earlier versions wrote NAME.part and renamed it: what a killed write of theirs left.
+    std::error_code ec;
+    std::vector<fs::path> parts;
+    for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        constexpr std::string_view k_part = ".part";
+        if (name.size() <= k_part.size() || !name.ends_with(k_part)) continue;
+        const std::string_view written(name.data(), name.size() - k_part.size());
+        std::error_code not_regular;
+        if ((written == k_last_name || kept_score(written)) && it->is_regular_file(not_regular)) {
+            parts.push_back(it->path());
+        }
+    }
+    for (const fs::path& part : parts) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+    }
+}
 
 void ReplayKeeper::complain(const std::string& what) {
     if (complained_) return;
     complained_ = true;
-    const std::string line =
-        "the game's recording was not kept (" + what + "); the scores are safe";
+    const std::string line = "the game's recording was not kept (" + what + ")" +
+                             (unsaved_ ? "; it is tried again at the next save and at the end"
+                                       : "; the scores are safe");
     if (say_) {
         say_(line);
     } else {
@@ -125,27 +131,40 @@ void ReplayKeeper::complain(const std::string& what) {
     }
 }
 
-void ReplayKeeper::keep(const FinishedGame& game) {
-    try {
+bool ReplayKeeper::write(const std::string& name, const std::string& bytes,
+                         std::function<void()> after) {
+    const std::string path = folder_ + "/" + name;
+    // Everything the write needs is copied in: a failed one is tried again after this game.
+    auto attempt = [this, path, bytes, after = std::move(after)] {
         std::error_code ec;
         fs::create_directories(utf8_path(folder_), ec);
-        if (ec) return complain("cannot make the folder " + folder_ + ": " + ec.message());
-        std::string error = write_whole_file(folder_ + "/" + std::string(k_last_name), game.file);
+        if (ec || !write_file_safely(path, bytes)) return false;
+        if (after) after();
+        if (after_write_) after_write_();
+        return true;
+    };
+    if (!unsaved_) return attempt();
+    return unsaved_->save(path, UnsavedFiles::Kind::recording, std::move(attempt));
+}
+
+void ReplayKeeper::keep(const FinishedGame& game) {
+    try {
+        bool written = write(std::string(k_last_name), game.file);
         const bool entered = game.start.score_values != game.end.score_values ||
                              game.start.score_names != game.end.score_names;
-        if (error.empty() && entered) {
-            error = write_whole_file(
-                folder_ + "/" + kept_name(game.header.started, game.header.score), game.file);
-            prune(game.end);
+        if (entered) {
+            // The games that left the table go once this one is in.
+            written = write(kept_name(game.header.started, game.header.score), game.file,
+                            [this, values = game.end.score_values] { prune(values); }) &&
+                      written;
         }
-        if (after_write_) after_write_();
-        if (!error.empty()) complain(error);
+        if (!written) complain("cannot write in " + folder_);
     } catch (const std::exception& e) {
         complain(e.what());
     }
 }
 
-void ReplayKeeper::prune(const GameSession& table) {
+void ReplayKeeper::prune(const std::array<std::int32_t, 10>& table_values) {
     // A table entry of a given score may be any of the kept games of that score; of equal scores
     // the newest stands highest and the oldest leaves first, so the newest are kept.
     std::map<std::int32_t, std::vector<std::string>> by_score;
@@ -156,7 +175,7 @@ void ReplayKeeper::prune(const GameSession& table) {
         if (const auto score = kept_score(name)) by_score[*score].push_back(name);
     }
     for (auto& [score, names] : by_score) {
-        const auto places = std::count(table.score_values.begin(), table.score_values.end(), score);
+        const auto places = std::count(table_values.begin(), table_values.end(), score);
         std::sort(names.begin(), names.end(), std::greater<>());
         for (std::size_t i = static_cast<std::size_t>(places); i < names.size(); ++i) {
             std::error_code ignored;

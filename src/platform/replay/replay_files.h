@@ -2,6 +2,7 @@
 // table for as long as it stays there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "platform/replay/recording_platform.h"
+#include "platform/system/unsaved_files.h"
 
 namespace tervik::replay {
 
@@ -21,10 +23,6 @@ std::string kept_name(std::int64_t started, std::int32_t score);
 // The score of a file named by kept_name; nothing for any other name (a player's own files).
 std::optional<std::int32_t> kept_score(std::string_view name);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash
-// leaves the old file or the new one. An error text on failure, empty on success.
-std::string write_whole_file(const std::string& path, std::string_view bytes);
-
 // Reads a whole file of at most `limit` bytes; nothing when it cannot, with the reason.
 std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
                                            std::string& error);
@@ -33,19 +31,26 @@ class ReplayKeeper {
 public:
     // `folder` lies in the score folder; `after_write` hands the files on where the score folder
     // lives outside the file system.
-    // `say` gets the one line a failure is worth (by default on stderr).
+    // `say` gets the one line a failure is worth (by default on stderr). With `unsaved`, a
+    // recording that cannot be written is kept there and tried again with the other saves.
     explicit ReplayKeeper(std::string folder = std::string(k_folder),
                           std::function<void()> after_write = {},
-                          std::function<void(const std::string&)> say = {});
-    // Never throws: a recording that cannot be written is lost, said once on stderr.
+                          std::function<void(const std::string&)> say = {},
+                          UnsavedFiles* unsaved = nullptr);
+    // Removes what writes killed half-way left in the folder: called once, at start-up.
+    void remove_leftovers() const;
+    // Never throws: a recording that cannot be written is said once on stderr, and is lost
+    // unless it is kept to be tried again.
     void keep(const FinishedGame& game);
 
 private:
-    void prune(const GameSession& table);
+    bool write(const std::string& name, const std::string& bytes, std::function<void()> after = {});
+    void prune(const std::array<std::int32_t, 10>& table_values);
     void complain(const std::string& what);
     std::string folder_;
     std::function<void()> after_write_;
     std::function<void(const std::string&)> say_;
+    UnsavedFiles* unsaved_;
     bool complained_ = false;
 };
 

@@ -49,7 +49,8 @@ bool skip_unchanged_frames() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() : frame_(skip_unchanged_frames()) {
+SdlPlatform::SdlPlatform(UnsavedFiles* unsaved)
+    : unsaved_(unsaved), frame_(skip_unchanged_frames()) {
     start_ns_ = monotonic_ns();
     last_note_ns_ = start_ns_;
     prepare_frame_timer();
@@ -200,6 +201,7 @@ void SdlPlatform::clear() {
 }
 
 void SdlPlatform::present() {
+    add_notices();
     if (frame_.must_present()) rasterise(frame_.building());
     if (startup_presents_ < std::size(k_startup_presents)) {
         note_startup(k_startup_presents[startup_presents_++]);
@@ -212,6 +214,20 @@ void SdlPlatform::present() {
     if (pacing_) wait_for_next_frame();
     // What arrived during the wait belongs to the next pass.
     pumped_this_pass_ = false;
+}
+
+// Drawn last and unturned, over whatever the game shows, as the replay's speed is: at the
+// bottom, where no page of the game keeps text, in white with a dark shadow so that it reads on
+// every background.
+void SdlPlatform::add_notices() {
+    if (!unsaved_ || unsaved_->empty()) return;
+    const std::vector<std::string> lines = unsaved_->message();
+    std::int32_t y = k_screen_height - 8 - 20 * static_cast<std::int32_t>(lines.size());
+    for (const std::string& line : lines) {
+        frame_.add(DrawOp{Picture::count, 17, y + 1, 0, Colour{0, 0, 0}, line});
+        frame_.add(DrawOp{Picture::count, 16, y, 0, k_white, line});
+        y += 20;
+    }
 }
 
 void SdlPlatform::rasterise(const std::vector<DrawOp>& ops) {
@@ -322,9 +338,14 @@ std::optional<std::string> SdlPlatform::read_file(const std::string& path, std::
 
 bool SdlPlatform::overwrite_file_start(const std::string& path, std::string_view bytes) {
     score_file_unsaved(path, bytes);
-    if (!overwrite_file_start_safely(path, bytes)) return false;
-    score_file_saved(path);
-    return true;
+    // Copied in: the rules' table may change before a failed save is tried again.
+    auto save = [path, bytes = std::string(bytes)] {
+        if (!overwrite_file_start_safely(path, bytes)) return false;
+        score_file_saved(path);
+        return true;
+    };
+    if (!unsaved_) return save();
+    return unsaved_->save(path, UnsavedFiles::Kind::table, std::move(save));
 }
 
 void SdlPlatform::note_unsaved_file(const std::string& path, std::string_view bytes) {

@@ -23,12 +23,15 @@
 #include "platform/sdl/software_canvas.h"
 #include "platform/sdl/test_pad.h"
 #include "platform/system/mixer_library.h"
+#include "platform/system/unsaved_files.h"
 
 namespace tervik {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform();
+    // With `unsaved`, a save of the table that fails is kept there and tried again, and the
+    // player sees over the game that something is not saved while anything is kept.
+    explicit SdlPlatform(UnsavedFiles* unsaved = nullptr);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -93,6 +96,8 @@ private:
     void shut_down();
     void build_font_atlas();
     void wait_for_next_frame();
+    // Adds to the frame being built what the player must know that the game does not draw.
+    void add_notices();
 
     // Draws a recorded frame and presents it.
     void rasterise(const std::vector<DrawOp>& ops);
@@ -140,6 +145,7 @@ private:
     SDL_Texture* font_atlas_ = nullptr;
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
+    UnsavedFiles* unsaved_;
 
     // The draws of the frame being built and of the one on screen: an unchanged frame is not
     // drawn again, and a window that is resized or uncovered is repainted from them.

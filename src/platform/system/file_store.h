@@ -31,6 +31,12 @@ std::optional<std::string> read_file_lines(const std::string& path, std::size_t 
 // not write it.
 bool overwrite_file_start_safely(const std::string& path, std::string_view bytes);
 
+// Makes the file at `path` hold exactly `bytes`, creating it or replacing it whole, the way the
+// score file is saved: a crash leaves the old file or the new one, never a mix, and what is
+// written is on the disk before this returns. False, with any old file untouched, when it could
+// not be written (a full disk, a folder that is not ours).
+bool write_file_safely(const std::string& path, std::string_view bytes);
+
 // Removes what saves killed half-way left beside the file at `path`: regular files of our own
 // temporary name that no running save holds. Returns how many were removed.
 std::size_t remove_leftover_save_files(const std::string& path);

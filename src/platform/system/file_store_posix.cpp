@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/system/file_store.h"
 #include "platform/system/file_store_shared.h"
@@ -119,10 +120,10 @@ int make_locked_temp(const std::string& folder, std::string& temp) {
     return -1;
 }
 
-// Writes the new content beside the target and renames it into place. The temporary file is
+// Writes the new content beside the target with `fill` and renames it into place. `fill` writes
+// the bytes and gives the file its mode and owner, and says how that went; the temporary file is
 // removed again on every failure.
-Replaced replace_file(const std::string& target, int old_fd, const struct stat& old_stat,
-                      std::string_view bytes) {
+Replaced replace_file(const std::string& target, const std::function<Replaced(int fd)>& fill) {
     const std::string folder = folder_of(target);
     std::string temp;
     const int fd = make_locked_temp(folder, temp);
@@ -135,20 +136,8 @@ Replaced replace_file(const std::string& target, int old_fd, const struct stat& 
         return how;
     };
 
-    // mkstemp creates the file 0600; the score file keeps the mode it had.
-    if (!write_all(fd, bytes) ||
-        !copy_tail(old_fd, fd, static_cast<off_t>(bytes.size()), old_stat.st_size) ||
-        ::fchmod(fd, old_stat.st_mode & 07777) != 0) {
-        return fail(Replaced::failed);
-    }
-    // Only root may hand a file to someone else. A file that is not ours (a score file several
-    // players share) would become ours by the rename: rather write it where it stands.
-    struct stat temp_stat {};
-    if (::fstat(fd, &temp_stat) != 0) return fail(Replaced::failed);
-    if ((temp_stat.st_uid != old_stat.st_uid || temp_stat.st_gid != old_stat.st_gid) &&
-        ::fchown(fd, old_stat.st_uid, old_stat.st_gid) != 0) {
-        return fail(Replaced::not_possible);
-    }
+    const Replaced filled = fill(fd);
+    if (filled != Replaced::done) return fail(filled);
     if (::fsync(fd) != 0) return fail(Replaced::failed);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         // Refused for this file alone (a sticky folder, say): it may still be written in place.
@@ -159,6 +148,25 @@ Replaced replace_file(const std::string& target, int old_fd, const struct stat& 
     // fsync on folders; the file is in place by now, so that is no reason to report failure.
     const Fd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder_fd.ok()) static_cast<void>(::fsync(folder_fd.get()));
+    return Replaced::done;
+}
+
+// The new start, the old file's tail, and the old file's mode and owner.
+Replaced fill_over_old(int fd, int old_fd, const struct stat& old_stat, std::string_view bytes) {
+    // mkstemp creates the file 0600; the score file keeps the mode it had.
+    if (!write_all(fd, bytes) ||
+        !copy_tail(old_fd, fd, static_cast<off_t>(bytes.size()), old_stat.st_size) ||
+        ::fchmod(fd, old_stat.st_mode & 07777) != 0) {
+        return Replaced::failed;
+    }
+    // Only root may hand a file to someone else. A file that is not ours (a score file several
+    // players share) would become ours by the rename: rather write it where it stands.
+    struct stat temp_stat {};
+    if (::fstat(fd, &temp_stat) != 0) return Replaced::failed;
+    if ((temp_stat.st_uid != old_stat.st_uid || temp_stat.st_gid != old_stat.st_gid) &&
+        ::fchown(fd, old_stat.st_uid, old_stat.st_gid) != 0) {
+        return Replaced::not_possible;
+    }
     return Replaced::done;
 }
 
@@ -187,9 +195,18 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
     struct stat old_stat {};
     if (!old.ok() || ::fstat(old.get(), &old_stat) != 0) return false;
 
-    return save_succeeded(replace_file(target, old.get(), old_stat, bytes), [&] {
+    const auto fill = [&](int fd) { return fill_over_old(fd, old.get(), old_stat, bytes); };
+    return save_succeeded(replace_file(target, fill), [&] {
         return write_all_at(old.get(), bytes, 0) && ::fsync(old.get()) == 0;
     });
+}
+
+bool write_file_safely(const std::string& path, std::string_view bytes) {
+    // mkstemp makes the file 0600; a recording is the player's to read and others' to see.
+    return replace_file(resolved(path), [&](int fd) {
+               return write_all(fd, bytes) && ::fchmod(fd, 0644) == 0 ? Replaced::done
+                                                                      : Replaced::failed;
+           }) == Replaced::done;
 }
 
 std::size_t remove_leftover_save_files(const std::string& path) {

@@ -226,6 +226,10 @@ bool overwrite_file_start_safely(const std::string& path, std::string_view bytes
     });
 }
 
+bool write_file_safely(const std::string& path, std::string_view bytes) {
+    return replace_file(wide_path(path), bytes) == Replaced::done;
+}
+
 std::size_t remove_leftover_save_files(const std::string& path) {
     const std::wstring folder = folder_of(wide_path(path));
     WIN32_FIND_DATAW found{};
