@@ -11,11 +11,10 @@
  * desktop never closes during the run. It prints "ready" once a message-only window can be made
  * from a fresh thread, which is the state the tests need; it prints "not ready" and exits 1 when
  * that has not come within its deadline. */
-#include <windows.h>
 #include <stdio.h>
+#include <windows.h>
 
-static LRESULT CALLBACK holder_proc(HWND window, UINT message, WPARAM w, LPARAM l)
-{
+static LRESULT CALLBACK holder_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
     /* Asked to close (a desktop closing, a wineserver -k), it stays until it is killed. */
     if (message == WM_CLOSE) return 0;
     return DefWindowProcW(window, message, w, l);
@@ -25,8 +24,7 @@ static const wchar_t holder_class[] = L"TervikTestDesktopHolder";
 
 /* A thread's first window call fixes the desktop handles it keeps, so each look is a new
  * thread: one that makes its message-only window is what a test starting now would see. */
-static DWORD WINAPI try_message_window(void* result)
-{
+static DWORD WINAPI try_message_window(void* result) {
     HWND window = CreateWindowExW(0, holder_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
                                   GetModuleHandleW(NULL), NULL);
     *(HWND*)result = window;
@@ -34,8 +32,7 @@ static DWORD WINAPI try_message_window(void* result)
     return 0;
 }
 
-static int message_window_works(void)
-{
+static int message_window_works(void) {
     HWND window = NULL;
     HANDLE thread = CreateThread(NULL, 0, try_message_window, &window, 0, NULL);
     if (!thread) return 0;
@@ -44,8 +41,7 @@ static int message_window_works(void)
     return window != NULL;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const DWORD deadline_ms = argc > 1 ? (DWORD)atoi(argv[1]) * 1000 : 120000;
     WNDCLASSW wc = {0};
     wc.lpfnWndProc = holder_proc;
