@@ -12,6 +12,7 @@
  * from a fresh thread, which is the state the tests need; it prints "not ready" and exits 1 when
  * that has not come within its deadline. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <windows.h>
 
 static LRESULT CALLBACK holder_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
