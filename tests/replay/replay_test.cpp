@@ -10,11 +10,13 @@
 #include <random>
 #include <set>
 
+#include "core/shell/main_loop.h"
 #include "golden_games.h"
 #include "platform/command_line.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_platform.h"
+#include "redrawing_platform.h"
 #include "replay_driver.h"
 
 namespace tervik {
@@ -25,13 +27,27 @@ using testing::drive;
 using testing::DriveOptions;
 using testing::RecordedGame;
 
-Outcome verify(const std::string& file) {
+Outcome verify(const std::string& file, const Rules& rules = {}) {
     std::string error;
     const auto recording = decode_file(file, error);
     if (!recording) return Outcome{Outcome::End::parted, error};
     HeadlessPlatform headless;
     headless.record_draws = false;
-    return play_recording(*recording, headless, Mode::verify);
+    return play_recording(*recording, headless, Mode::verify, rules);
+}
+
+// The rules of this build, drawing more in every pass than they do.
+void redrawn_rules(GameSession& s, Platform& p) {
+    testing::RedrawingPlatform redrawing(p);
+    run_main_loop(s, redrawing);
+}
+
+std::string golden_file(const std::string& name) {
+    std::string error;
+    const std::string path = std::string(TERVIK_SOURCE_DIR) + "/tests/replay/golden/" + name;
+    auto bytes = read_whole_file(path, 1 << 20, error);
+    EXPECT_TRUE(bytes) << path << ": " << error;
+    return bytes.value_or("");
 }
 
 TEST(ReplayCoder, NumbersAndBitsComeBackAsWritten) {
@@ -132,7 +148,7 @@ TEST_F(RecordedGames, TheReaderRefusesEveryDamagedOrForeignFile) {
         {"one byte short", good.substr(0, good.size() - 1), "cut short"},
         {"a byte flipped", flipped, "checksum"},
         {"bytes after the end", good + "x", "after its end"},
-        {"other format", encode_file(other_format, "abc"), "format version 2"},
+        {"other format", encode_file(other_format, "abc"), "format version 3"},
         {"other rules", encode_file(other_rules, decode_file(good, error)->payload),
          "Tervik 9.9, whose rules differ"},
     };
@@ -193,7 +209,8 @@ TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
     std::string error;
     const auto recording = decode_file(games[0].file, error);
     ASSERT_TRUE(recording) << error;
-    EXPECT_NE(recording->header.quit_call, k_no_quit);
+    EXPECT_NE(recording->header.quit_point, k_no_quit);
+    EXPECT_EQ(recording->header.end, End::quit);
     EXPECT_TRUE(games[0].entered_table);
     const Outcome out = verify(games[0].file);
     EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
@@ -317,14 +334,7 @@ namespace {
 
 class Golden : public ::testing::TestWithParam<testing::GoldenGame> {
 protected:
-    std::string stored() const {
-        std::string error;
-        const std::string path = std::string(TERVIK_SOURCE_DIR) + "/tests/replay/golden/" +
-                                 std::string(GetParam().name) + ".tvr";
-        auto bytes = replay::read_whole_file(path, 1 << 20, error);
-        EXPECT_TRUE(bytes) << path << ": " << error;
-        return bytes.value_or("");
-    }
+    std::string stored() const { return golden_file(std::string(GetParam().name) + ".tvr"); }
 };
 
 TEST_P(Golden, ReplaysToItsRecordedEnd) {
@@ -339,6 +349,18 @@ TEST_P(Golden, ReplaysToItsRecordedEnd) {
     EXPECT_EQ(o.score, recording->header.score);
 }
 
+TEST_P(Golden, PlaysToTheSameEndInABuildThatDrawsDifferently) {
+    const std::string file = stored();
+    std::string error;
+    const auto recording = replay::decode_file(file, error);
+    ASSERT_TRUE(recording) << error;
+    const replay::Outcome o = verify(file, redrawn_rules);
+    EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << o.message;
+    EXPECT_EQ(result_line(o), "score " + std::to_string(recording->header.score) + " rows " +
+                                  std::to_string(recording->header.rows) + " level " +
+                                  std::to_string(recording->header.level));
+}
+
 TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {
     // Every build records the driven game into exactly these bytes, so what any build records
     // any other replays.
@@ -349,6 +371,34 @@ TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {
     const std::string file = stored();
     EXPECT_EQ(mine.size(), file.size());
     EXPECT_TRUE(mine == file) << "this build's recording of " << g.name << " differs";
+}
+
+// Games recorded in the first format, which counted every call, as players kept them before it
+// changed: they must still replay to their recorded end. A build that draws differently cannot
+// play them call for call; that it parts there shows the redrawing platform above changes what
+// the old format would have noticed.
+TEST(FirstFormatRecordings, StillReplayToTheirRecordedEnd) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"short", "score 1290 rows 5 level 0"},
+        {"long", "score 27680 rows 48 level 4"},
+        {"special-stones", "score 4540 rows 14 level 1"},
+        {"level-change", "score 3920 rows 12 level 1"},
+        {"name-entered", "score 1290 rows 5 level 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = golden_file(std::string("format1/") + c.name + ".tvr");
+        std::string error;
+        const auto recording = replay::decode_file(file, error);
+        ASSERT_TRUE(recording) << c.name << ": " << error;
+        EXPECT_EQ(recording->header.format_version, replay::k_first_format) << c.name;
+        const replay::Outcome o = verify(file);
+        EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << c.name << ": " << o.message;
+        EXPECT_EQ(result_line(o), c.line) << c.name;
+        EXPECT_EQ(verify(file, redrawn_rules).end, replay::Outcome::End::parted) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(testing::k_golden_games),
