@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "core/shell/main_loop.h"
 #include "golden_games.h"
@@ -92,6 +95,89 @@ TEST(ReplayCoder, NumbersAndBitsComeBackAsWritten) {
     }
     EXPECT_EQ(in.text({}), std::string("Jörg\n\0x"));
     EXPECT_FALSE(d.damaged || d.overrun());
+}
+
+TEST(ReplayCoder, TheStartingSnapshotCarriesEveryFieldOfTheRecord) {
+    // Every field a value of its own, the generator and the table's names included: a field the
+    // snapshot left out would come back as its default.
+    GameSession s;
+    std::int32_t next = -5000;
+    visit_fields(s, [&next](const char*, auto& v, Bounds) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            v = "N\xe4me " + std::to_string(next++);
+        } else if constexpr (std::is_same_v<T, ParkMiller>) {
+            v = ParkMiller(123456789);
+        } else {
+            v = next;
+            next += 7919;
+        }
+    });
+    GameSession written = s;
+    RangeEncoder e;
+    StreamCoder<RangeEncoder>(e).session(written);
+    const std::string bytes = e.finish();
+
+    GameSession read;
+    RangeDecoder d(bytes);
+    StreamCoder<RangeDecoder>(d).session(read);
+    EXPECT_FALSE(d.damaged || d.overrun());
+    // Both records flattened by the visitor, field by field in the same order.
+    std::vector<std::string> mine, theirs, differ;
+    const auto flatten = [](std::vector<std::string>& out) {
+        return [&out](const char* name, const auto& v, Bounds) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                out.push_back(std::string(name) + "=" + v);
+            } else if constexpr (std::is_same_v<T, ParkMiller>) {
+                out.push_back(std::string(name) + "=" + std::to_string(v.state()));
+            } else {
+                out.push_back(std::string(name) + "=" + std::to_string(v));
+            }
+        };
+    };
+    visit_fields(std::as_const(s), flatten(mine));
+    visit_fields(std::as_const(read), flatten(theirs));
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i] != theirs[i]) differ.push_back(mine[i] + " came back as " + theirs[i]);
+    }
+    EXPECT_EQ(differ, std::vector<std::string>{});
+}
+
+TEST(ReplayCoder, AStartTheRulesCouldNotHaveMadeIsRefused) {
+    // A game in play as a new game leaves it, then one field at a time out of its range.
+    const auto start = [] {
+        GameSession s;
+        s.game_state = 1;
+        s.colour_range = 4;
+        s.incoming_limit = 1;
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::function<void(GameSession&)> spoil;
+        bool refused;
+    } cases[] = {
+        {"as it is", [](GameSession&) {}, false},
+        {"generator at zero", [](GameSession& s) { s.generator = ParkMiller(0); }, true},
+        {"a stone past the colours", [](GameSession& s) { s.stone_grid[3][4][k_code] = 17; }, true},
+        {"a name too long", [](GameSession& s) { s.score_names[2] = std::string(256, 'x'); }, true},
+        {"the menu showing", [](GameSession& s) { s.game_state = 2; }, true},
+        {"rotation 9", [](GameSession& s) { s.rotation = 9; }, true},
+    };
+    for (const auto& c : cases) {
+        GameSession s = start();
+        c.spoil(s);
+        RangeEncoder e;
+        StreamCoder<RangeEncoder>(e).session(s);
+        Header h;
+        h.passes = 1;
+        h.end = End::cut;
+        const Outcome o = verify(encode_file(h, e.finish()));
+        const bool refused = o.message.find("does not start as a game can") != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << c.what << ": " << o.message;
+    }
 }
 
 class RecordedGames : public ::testing::Test {
