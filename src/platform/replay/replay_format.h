@@ -1,5 +1,5 @@
 // The recording file: a fixed header that says which game it is and how it ended, and a packed
-// stream of everything the rules asked the machine while that game was played.
+// stream of the answers the rules were given and the passes of the game.
 #pragma once
 
 #include <array>

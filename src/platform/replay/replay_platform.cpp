@@ -1,4 +1,4 @@
-// The player. It answers in the order the rules ask, checks every frame against the recorded
+// The player. It answers in the order the rules ask, checks every pass against the recorded
 // one, and in watch mode shows only the frames the chosen speed leaves time for.
 #include "platform/replay/replay_platform.h"
 
@@ -101,6 +101,9 @@ void ReplayPlatform::note_call() {
 // Each answer and each announced pass is a point of the stream; `is_answer` says which kind the
 // rules reach now.
 void ReplayPlatform::reach_point(bool is_answer) {
+    // Checked here and not only at a pass: the name entry asks for keys with no pass between,
+    // and a stream read past its end would answer it forever.
+    if (decoder_.damaged || decoder_.overrun()) part("the recording's stream is damaged");
     if (!quit_raised_ && answers_ + passes_ == header_.quit_point) {
         quit_raised_ = true;
         throw QuitRequested{};
