@@ -108,6 +108,12 @@ int main(int argc, char** argv) {
 
     tervik::replay::ReplayKeeper keeper(std::string(tervik::replay::k_folder),
                                         [] { tervik::score_file_saved(); });
+    {
+        // Games kept by an earlier version, written again while this one can still play them.
+        tervik::HeadlessPlatform lender;
+        lender.record_draws = false;
+        keeper.upgrade_first_format(lender);
+    }
     try {
         tervik::SdlPlatform platform;
         tervik::GameSession session;

@@ -16,6 +16,7 @@
 #include "core/shell/main_loop.h"
 #include "golden_games.h"
 #include "platform/command_line.h"
+#include "platform/replay/convert.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_platform.h"
@@ -400,6 +401,34 @@ TEST_F(ReplayKeeping, TheLastGameAlwaysAndTableGamesWhileTheyStay) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / mine));
 }
 
+TEST_F(ReplayKeeping, KeptFirstFormatGamesAreWrittenAgainInTheCurrentFormat) {
+    std::filesystem::create_directories(folder());
+    const std::string old = golden_file("format1/name-entered.tvr");
+    const std::string kept = kept_name(1'800'000'000, 1290);
+    const std::string mine = "my game.tvr";  // the player's own: left alone
+    for (const std::string& name : {std::string(k_last_name), kept, mine}) {
+        std::ofstream(std::filesystem::path(folder()) / name, std::ios::binary) << old;
+    }
+    int synced = 0;
+    ReplayKeeper keeper(folder(), [&synced] { ++synced; });
+    HeadlessPlatform headless;
+    keeper.upgrade_first_format(headless);
+    EXPECT_EQ(synced, 1);
+    for (const std::string& name : {std::string(k_last_name), kept, mine}) {
+        std::string error;
+        const auto bytes = read_whole_file(folder() + "/" + name, 1 << 20, error);
+        ASSERT_TRUE(bytes) << name << ": " << error;
+        const auto r = decode_file(*bytes, error);
+        ASSERT_TRUE(r) << name << ": " << error;
+        EXPECT_EQ(r->header.format_version, name == mine ? k_first_format : k_format_version)
+            << name;
+        EXPECT_EQ(verify(*bytes).end, Outcome::End::as_recorded) << name;
+    }
+    // Once written again, nothing is left to do.
+    keeper.upgrade_first_format(headless);
+    EXPECT_EQ(synced, 1);
+}
+
 TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
     std::ofstream(std::filesystem::path(folder())) << "a file where the folder should be";
     std::vector<std::string> said;
@@ -485,6 +514,38 @@ TEST(FirstFormatRecordings, StillReplayToTheirRecordedEnd) {
         EXPECT_EQ(result_line(o), c.line) << c.name;
         EXPECT_EQ(verify(file, redrawn_rules).end, replay::Outcome::End::parted) << c.name;
     }
+}
+
+TEST(FirstFormatRecordings, AreWrittenAgainAndThenPlayInABuildThatDrawsDifferently) {
+    // Every kept first-format game, however it ended (game over, left paused for a new game,
+    // the window closed in the name entry), written again in the current format.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TERVIK_SOURCE_DIR) +
+                                                             "/tests/replay/golden/format1")) {
+        names.push_back(e.path().filename().string());
+    }
+    ASSERT_GE(names.size(), 8u);
+    bool saw_quit = false;
+    for (const auto& name : names) {
+        std::string error;
+        const auto old = replay::decode_file(golden_file("format1/" + name), error);
+        ASSERT_TRUE(old) << name << ": " << error;
+        HeadlessPlatform headless;
+        headless.record_draws = false;
+        const auto bytes = replay::convert_first_format(*old, headless, error);
+        ASSERT_TRUE(bytes) << name << ": " << error;
+        const auto now = replay::decode_file(*bytes, error);
+        ASSERT_TRUE(now) << name << ": " << error;
+        EXPECT_EQ(now->header.format_version, replay::k_format_version) << name;
+        EXPECT_EQ(now->header.started, old->header.started) << name;
+        saw_quit = saw_quit || now->header.end == replay::End::quit;
+        const replay::Outcome o = verify(*bytes, redrawn_rules);
+        EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << name << ": " << o.message;
+        EXPECT_EQ(o.score, old->header.score) << name;
+        EXPECT_EQ(o.rows, old->header.rows) << name;
+        EXPECT_EQ(o.level, old->header.level) << name;
+    }
+    EXPECT_TRUE(saw_quit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(testing::k_golden_games),

@@ -39,6 +39,11 @@ public:
                           std::function<void(const std::string&)> say = {});
     // Never throws: a recording that cannot be written is lost, said once on stderr.
     void keep(const FinishedGame& game);
+    // Writes the kept games (the last one and the table's) that are still in the first format
+    // again in the current one, under the same names, while this build can still play them as
+    // they were made; a later build that draws differently could not. One that does not play
+    // here, or cannot be written, stays as it is. `inner` lends the built-in resources.
+    void upgrade_first_format(Platform& inner);
 
 private:
     void prune(const GameSession& table);
