@@ -91,6 +91,7 @@ void ReplayPlatform::part(const std::string& what) const {
                  what};
 }
 
+// The first format counts every call, drawing included; the current one no call but answers.
 void ReplayPlatform::note_call() {
     if (!first_format_) return;
     ++calls_;
@@ -196,7 +197,8 @@ void ReplayPlatform::present() {
 // --- answers ---
 
 Colour ReplayPlatform::colour() const {
-    // Counted like every call; the rules hold the platform as non-const.
+    // The colour the rules last set, known from their own calls; counted only in the first
+    // format. The rules hold the platform as non-const.
     const_cast<ReplayPlatform*>(this)->note_call();
     return colour_;
 }
