@@ -279,7 +279,23 @@ TEST(ReplayBoundaries, QuitAndNewGameFromThePauseMenuEachEndARecording) {
     for (const auto& g : games) {
         const Outcome out = verify(g.file);
         EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
+        // However it ended, the shell said so: no recording merely stops.
+        std::string error;
+        EXPECT_EQ(decode_file(g.file, error)->header.end, End::announced);
     }
+}
+
+TEST(ReplayBoundaries, LeavingTheProgramFromThePauseMenuEndsTheGameAsAnnounced) {
+    DriveOptions o;
+    o.seed = 3;
+    o.pause_chance = 300;
+    o.leave_when_paused = true;
+    const auto games = drive(o);
+    ASSERT_EQ(games.size(), 1u);
+    std::string error;
+    EXPECT_EQ(decode_file(games[0].file, error)->header.end, End::announced);
+    const Outcome out = verify(games[0].file);
+    EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
 }
 
 TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
