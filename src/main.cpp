@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
     tervik::replay::ReplayKeeper keeper(
         std::string(tervik::replay::k_folder), [] { tervik::score_file_saved(); }, {}, &unsaved);
     keeper.remove_leftovers();
+    {
+        // Games kept by an earlier version, written again while this one can still play them.
+        tervik::VerifyPlatform lender;
+        keeper.upgrade_first_format(lender);
+    }
     try {
         tervik::SdlPlatform platform(&unsaved);
         tervik::GameSession session;

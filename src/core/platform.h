@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/random.h"
-
 namespace tervik {
 
 // Pictures in the order start-up loads them.
@@ -159,16 +157,18 @@ public:
     // by default nothing is kept, as the game saves on its way out.
     virtual void note_unsaved_file(const std::string& path, std::string_view bytes);
 
+    // What the shell tells the platform about the run; nothing is answered. A pass begins; a new
+    // game begins, played from the next pass on; the game being played has ended (it is over,
+    // given up for a new one or left with the program). A recorder writes them down, so that a
+    // recording's passes and games never depend on which calls the rules make; the window and
+    // the test platform have no use for them.
+    virtual void pass_started() {}
+    virtual void game_started() {}
+    virtual void game_ended() {}
+
     [[noreturn]] virtual void fatal(std::string_view message) = 0;
     // Something went wrong that the game survives; says so on stderr.
     virtual void warn(std::string_view message);
-
-    // One shared generator for the whole run, never re-seeded.
-    std::int32_t random_int(std::int32_t lo, std::int32_t hi) { return rng_.range(lo, hi); }
-    ParkMiller& rng() { return rng_; }
-
-private:
-    ParkMiller rng_;
 };
 
 }  // namespace tervik

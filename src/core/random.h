@@ -31,6 +31,7 @@ public:
     }
 
     std::int32_t state() const { return state_; }
+    friend bool operator==(const ParkMiller&, const ParkMiller&) = default;
 
 private:
     std::int32_t state_;

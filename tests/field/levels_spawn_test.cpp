@@ -17,7 +17,7 @@ TEST_F(LevelTest, TableSetsPaceColoursAndStonesInFlight) {
     struct Case {
         std::int32_t level, interval, colours, limit;
     };
-    const Case cases[] = {{0, 1000, 4, 1},  {1, 950, 5, 2},   {9, 550, 9, 2},  {10, 500, 10, 2},
+    const Case cases[] = {{0, 1000, 4, 1},  {1, 950, 5, 2},   {9, 550, 9, 2},   {10, 500, 10, 2},
                           {11, 450, 11, 3}, {12, 410, 12, 3}, {13, 390, 13, 3}, {16, 330, 16, 3},
                           {20, 250, 16, 3}, {21, 250, 16, 3}, {37, 250, 16, 3}};
     for (const Case& c : cases) {
@@ -115,7 +115,7 @@ TEST_F(SpawnTest, DrawsArmThenCodeThenTheSpecialChanceInThatOrder) {
             s.level = c.level;
             s.colour_range = c.colour_range;
             s.spawns_since_special = c.since_special;
-            p.rng() = ParkMiller(seed);
+            s.generator = ParkMiller(seed);
             spawn_stone(s, p);
 
             // The same draws worked out by hand on a second generator.
@@ -131,7 +131,7 @@ TEST_F(SpawnTest, DrawsArmThenCodeThenTheSpecialChanceInThatOrder) {
             }
             ASSERT_EQ(spawned(), std::make_pair(arm, code)) << c.what << ", seed " << seed;
             EXPECT_EQ(s.spawns_since_special, since) << c.what;
-            EXPECT_EQ(p.rng().state(), g.state()) << c.what << ": no draw more or less";
+            EXPECT_EQ(s.generator.state(), g.state()) << c.what << ": no draw more or less";
             if (c.level == 0) EXPECT_LE(code, 4);
             EXPECT_EQ(s.need_spawn, 0);
             EXPECT_EQ(s.spawn_clock, p.now + 1500);

@@ -131,7 +131,8 @@ private:
         // A pause mostly continues; now and then the game is left for a new one.
         if (!paused) pause_goal_ = 0;
         if (paused && pause_goal_ == 0) pause_goal_ = chance(4) ? 2 : 1;
-        const int goal = game_overs >= o_.games ? 7 : (paused ? pause_goal_ : 2);
+        const bool leave = game_overs >= o_.games || (paused && o_.leave_when_paused);
+        const int goal = leave ? 7 : (paused ? pause_goal_ : 2);
         if (s.menu_cursor < goal) {
             p.hold(key::down);
         } else if (s.menu_cursor > goal) {

@@ -29,6 +29,7 @@ struct DriveOptions {
     std::int32_t pause_chance = 0;    // one in this many play frames pauses (0: never)
     std::int32_t aim = 3;             // one in this many stones is aimed; the rest land anywhere
     bool quit_in_name_entry = false;  // the window is closed while the name is typed
+    bool leave_when_paused = false;   // the first pause leaves the program from the menu
     bool careful = false;             // a stone with no stack of its colour goes on the lowest
     bool jitter = true;               // frames 16 or 17 ms apart, now and then slower
     std::string table;                // high.dat; empty: a table of zeros

@@ -5,16 +5,22 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
+#include <type_traits>
+#include <utility>
 
+#include "core/shell/main_loop.h"
 #include "golden_games.h"
 #include "platform/command_line.h"
+#include "platform/replay/convert.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_platform.h"
+#include "redrawing_platform.h"
 #include "replay_driver.h"
 
 namespace tervik {
@@ -25,13 +31,27 @@ using testing::drive;
 using testing::DriveOptions;
 using testing::RecordedGame;
 
-Outcome verify(const std::string& file) {
+Outcome verify(const std::string& file, const Rules& rules = {}) {
     std::string error;
     const auto recording = decode_file(file, error);
     if (!recording) return Outcome{Outcome::End::parted, error};
     HeadlessPlatform headless;
     headless.record_draws = false;
-    return play_recording(*recording, headless, Mode::verify);
+    return play_recording(*recording, headless, Mode::verify, rules);
+}
+
+// The rules of this build, drawing more in every pass than they do.
+void redrawn_rules(GameSession& s, Platform& p) {
+    testing::RedrawingPlatform redrawing(p);
+    run_main_loop(s, redrawing);
+}
+
+std::string golden_file(const std::string& name) {
+    std::string error;
+    const std::string path = std::string(TERVIK_SOURCE_DIR) + "/tests/replay/golden/" + name;
+    auto bytes = read_whole_file(path, 1 << 20, error);
+    EXPECT_TRUE(bytes) << path << ": " << error;
+    return bytes.value_or("");
 }
 
 TEST(ReplayCoder, NumbersAndBitsComeBackAsWritten) {
@@ -76,6 +96,89 @@ TEST(ReplayCoder, NumbersAndBitsComeBackAsWritten) {
     }
     EXPECT_EQ(in.text({}), std::string("Jörg\n\0x"));
     EXPECT_FALSE(d.damaged || d.overrun());
+}
+
+TEST(ReplayCoder, TheStartingSnapshotCarriesEveryFieldOfTheRecord) {
+    // Every field a value of its own, the generator and the table's names included: a field the
+    // snapshot left out would come back as its default.
+    GameSession s;
+    std::int32_t next = -5000;
+    visit_fields(s, [&next](const char*, auto& v, Bounds) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            v = "N\xe4me " + std::to_string(next++);
+        } else if constexpr (std::is_same_v<T, ParkMiller>) {
+            v = ParkMiller(123456789);
+        } else {
+            v = next;
+            next += 7919;
+        }
+    });
+    GameSession written = s;
+    RangeEncoder e;
+    StreamCoder<RangeEncoder>(e).session(written);
+    const std::string bytes = e.finish();
+
+    GameSession read;
+    RangeDecoder d(bytes);
+    StreamCoder<RangeDecoder>(d).session(read);
+    EXPECT_FALSE(d.damaged || d.overrun());
+    // Both records flattened by the visitor, field by field in the same order.
+    std::vector<std::string> mine, theirs, differ;
+    const auto flatten = [](std::vector<std::string>& out) {
+        return [&out](const char* name, const auto& v, Bounds) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                out.push_back(std::string(name) + "=" + v);
+            } else if constexpr (std::is_same_v<T, ParkMiller>) {
+                out.push_back(std::string(name) + "=" + std::to_string(v.state()));
+            } else {
+                out.push_back(std::string(name) + "=" + std::to_string(v));
+            }
+        };
+    };
+    visit_fields(std::as_const(s), flatten(mine));
+    visit_fields(std::as_const(read), flatten(theirs));
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i] != theirs[i]) differ.push_back(mine[i] + " came back as " + theirs[i]);
+    }
+    EXPECT_EQ(differ, std::vector<std::string>{});
+}
+
+TEST(ReplayCoder, AStartTheRulesCouldNotHaveMadeIsRefused) {
+    // A game in play as a new game leaves it, then one field at a time out of its range.
+    const auto start = [] {
+        GameSession s;
+        s.game_state = 1;
+        s.colour_range = 4;
+        s.incoming_limit = 1;
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::function<void(GameSession&)> spoil;
+        bool refused;
+    } cases[] = {
+        {"as it is", [](GameSession&) {}, false},
+        {"generator at zero", [](GameSession& s) { s.generator = ParkMiller(0); }, true},
+        {"a stone past the colours", [](GameSession& s) { s.stone_grid[3][4][k_code] = 17; }, true},
+        {"a name too long", [](GameSession& s) { s.score_names[2] = std::string(256, 'x'); }, true},
+        {"the menu showing", [](GameSession& s) { s.game_state = 2; }, true},
+        {"rotation 9", [](GameSession& s) { s.rotation = 9; }, true},
+    };
+    for (const auto& c : cases) {
+        GameSession s = start();
+        c.spoil(s);
+        RangeEncoder e;
+        StreamCoder<RangeEncoder>(e).session(s);
+        Header h;
+        h.passes = 1;
+        h.end = End::cut;
+        const Outcome o = verify(encode_file(h, e.finish()));
+        const bool refused = o.message.find("does not start as a game can") != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << c.what << ": " << o.message;
+    }
 }
 
 class RecordedGames : public ::testing::Test {
@@ -132,7 +235,7 @@ TEST_F(RecordedGames, TheReaderRefusesEveryDamagedOrForeignFile) {
         {"one byte short", good.substr(0, good.size() - 1), "cut short"},
         {"a byte flipped", flipped, "checksum"},
         {"bytes after the end", good + "x", "after its end"},
-        {"other format", encode_file(other_format, "abc"), "format version 2"},
+        {"other format", encode_file(other_format, "abc"), "format version 3"},
         {"other rules", encode_file(other_rules, decode_file(good, error)->payload),
          "Tervik 9.9, whose rules differ"},
     };
@@ -176,7 +279,23 @@ TEST(ReplayBoundaries, QuitAndNewGameFromThePauseMenuEachEndARecording) {
     for (const auto& g : games) {
         const Outcome out = verify(g.file);
         EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
+        // However it ended, the shell said so: no recording merely stops.
+        std::string error;
+        EXPECT_EQ(decode_file(g.file, error)->header.end, End::announced);
     }
+}
+
+TEST(ReplayBoundaries, LeavingTheProgramFromThePauseMenuEndsTheGameAsAnnounced) {
+    DriveOptions o;
+    o.seed = 3;
+    o.pause_chance = 300;
+    o.leave_when_paused = true;
+    const auto games = drive(o);
+    ASSERT_EQ(games.size(), 1u);
+    std::string error;
+    EXPECT_EQ(decode_file(games[0].file, error)->header.end, End::announced);
+    const Outcome out = verify(games[0].file);
+    EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
 }
 
 TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
@@ -193,7 +312,8 @@ TEST(ReplayBoundaries, AWindowClosedDuringTheNameEntryReplaysToTheSameEnd) {
     std::string error;
     const auto recording = decode_file(games[0].file, error);
     ASSERT_TRUE(recording) << error;
-    EXPECT_NE(recording->header.quit_call, k_no_quit);
+    EXPECT_NE(recording->header.quit_point, k_no_quit);
+    EXPECT_EQ(recording->header.end, End::quit);
     EXPECT_TRUE(games[0].entered_table);
     const Outcome out = verify(games[0].file);
     EXPECT_EQ(out.end, Outcome::End::as_recorded) << out.message;
@@ -305,6 +425,34 @@ TEST_F(ReplayKeeping, TheLastGameAlwaysAndTableGamesWhileTheyStay) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / mine));
 }
 
+TEST_F(ReplayKeeping, KeptFirstFormatGamesAreWrittenAgainInTheCurrentFormat) {
+    std::filesystem::create_directories(folder());
+    const std::string old = golden_file("format1/name-entered.tvr");
+    const std::string kept = kept_name(1'800'000'000, 1290);
+    const std::string mine = "my game.tvr";  // the player's own: left alone
+    for (const std::string& name : {std::string(k_last_name), kept, mine}) {
+        std::ofstream(std::filesystem::path(folder()) / name, std::ios::binary) << old;
+    }
+    int synced = 0;
+    ReplayKeeper keeper(folder(), [&synced] { ++synced; });
+    HeadlessPlatform headless;
+    keeper.upgrade_first_format(headless);
+    EXPECT_EQ(synced, 1);
+    for (const std::string& name : {std::string(k_last_name), kept, mine}) {
+        std::string error;
+        const auto bytes = read_whole_file(folder() + "/" + name, 1 << 20, error);
+        ASSERT_TRUE(bytes) << name << ": " << error;
+        const auto r = decode_file(*bytes, error);
+        ASSERT_TRUE(r) << name << ": " << error;
+        EXPECT_EQ(r->header.format_version, name == mine ? k_first_format : k_format_version)
+            << name;
+        EXPECT_EQ(verify(*bytes).end, Outcome::End::as_recorded) << name;
+    }
+    // Once written again, nothing is left to do.
+    keeper.upgrade_first_format(headless);
+    EXPECT_EQ(synced, 1);
+}
+
 TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
     std::ofstream(std::filesystem::path(folder())) << "a file where the folder should be";
     std::vector<std::string> said;
@@ -374,14 +522,7 @@ namespace {
 
 class Golden : public ::testing::TestWithParam<testing::GoldenGame> {
 protected:
-    std::string stored() const {
-        std::string error;
-        const std::string path = std::string(TERVIK_SOURCE_DIR) + "/tests/replay/golden/" +
-                                 std::string(GetParam().name) + ".tvr";
-        auto bytes = replay::read_whole_file(path, 1 << 20, error);
-        EXPECT_TRUE(bytes) << path << ": " << error;
-        return bytes.value_or("");
-    }
+    std::string stored() const { return golden_file(std::string(GetParam().name) + ".tvr"); }
 };
 
 TEST_P(Golden, ReplaysToItsRecordedEnd) {
@@ -396,6 +537,18 @@ TEST_P(Golden, ReplaysToItsRecordedEnd) {
     EXPECT_EQ(o.score, recording->header.score);
 }
 
+TEST_P(Golden, PlaysToTheSameEndInABuildThatDrawsDifferently) {
+    const std::string file = stored();
+    std::string error;
+    const auto recording = replay::decode_file(file, error);
+    ASSERT_TRUE(recording) << error;
+    const replay::Outcome o = verify(file, redrawn_rules);
+    EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << o.message;
+    EXPECT_EQ(result_line(o), "score " + std::to_string(recording->header.score) + " rows " +
+                                  std::to_string(recording->header.rows) + " level " +
+                                  std::to_string(recording->header.level));
+}
+
 TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {
     // Every build records the driven game into exactly these bytes, so what any build records
     // any other replays.
@@ -406,6 +559,66 @@ TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {
     const std::string file = stored();
     EXPECT_EQ(mine.size(), file.size());
     EXPECT_TRUE(mine == file) << "this build's recording of " << g.name << " differs";
+}
+
+// Games recorded in the first format, which counted every call, as players kept them before it
+// changed: they must still replay to their recorded end. A build that draws differently cannot
+// play them call for call; that it parts there shows the redrawing platform above changes what
+// the old format would have noticed.
+TEST(FirstFormatRecordings, StillReplayToTheirRecordedEnd) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"short", "score 1290 rows 5 level 0"},
+        {"long", "score 27680 rows 48 level 4"},
+        {"special-stones", "score 4540 rows 14 level 1"},
+        {"level-change", "score 3920 rows 12 level 1"},
+        {"name-entered", "score 1290 rows 5 level 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = golden_file(std::string("format1/") + c.name + ".tvr");
+        std::string error;
+        const auto recording = replay::decode_file(file, error);
+        ASSERT_TRUE(recording) << c.name << ": " << error;
+        EXPECT_EQ(recording->header.format_version, replay::k_first_format) << c.name;
+        const replay::Outcome o = verify(file);
+        EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << c.name << ": " << o.message;
+        EXPECT_EQ(result_line(o), c.line) << c.name;
+        EXPECT_EQ(verify(file, redrawn_rules).end, replay::Outcome::End::parted) << c.name;
+    }
+}
+
+TEST(FirstFormatRecordings, AreWrittenAgainAndThenPlayInABuildThatDrawsDifferently) {
+    // Every kept first-format game, however it ended (game over, left paused for a new game,
+    // the window closed in the name entry), written again in the current format.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TERVIK_SOURCE_DIR) +
+                                                             "/tests/replay/golden/format1")) {
+        names.push_back(e.path().filename().string());
+    }
+    ASSERT_GE(names.size(), 8u);
+    bool saw_quit = false;
+    for (const auto& name : names) {
+        std::string error;
+        const auto old = replay::decode_file(golden_file("format1/" + name), error);
+        ASSERT_TRUE(old) << name << ": " << error;
+        HeadlessPlatform headless;
+        headless.record_draws = false;
+        const auto bytes = replay::convert_first_format(*old, headless, error);
+        ASSERT_TRUE(bytes) << name << ": " << error;
+        const auto now = replay::decode_file(*bytes, error);
+        ASSERT_TRUE(now) << name << ": " << error;
+        EXPECT_EQ(now->header.format_version, replay::k_format_version) << name;
+        EXPECT_EQ(now->header.started, old->header.started) << name;
+        saw_quit = saw_quit || now->header.end == replay::End::quit;
+        const replay::Outcome o = verify(*bytes, redrawn_rules);
+        EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << name << ": " << o.message;
+        EXPECT_EQ(o.score, old->header.score) << name;
+        EXPECT_EQ(o.rows, old->header.rows) << name;
+        EXPECT_EQ(o.level, old->header.level) << name;
+    }
+    EXPECT_TRUE(saw_quit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(testing::k_golden_games),

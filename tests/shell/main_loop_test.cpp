@@ -1,7 +1,8 @@
+#include "core/shell/main_loop.h"
+
 #include <gtest/gtest.h>
 
 #include "core/field/rules.h"
-#include "core/shell/main_loop.h"
 #include "core/shell/shell.h"
 #include "support/session_fixture.h"
 
@@ -30,13 +31,14 @@ TEST_F(StartUpTest, CaptionsLoadsMusicAndTitleInOrder) {
                                                   "loading...music", "loading...highscores"}));
 
     ASSERT_EQ(p.loaded_pictures.size(), static_cast<std::size_t>(k_picture_count));
-    for (int i = 0; i < k_picture_count; ++i) EXPECT_EQ(p.loaded_pictures[i], static_cast<Picture>(i));
+    for (int i = 0; i < k_picture_count; ++i)
+        EXPECT_EQ(p.loaded_pictures[i], static_cast<Picture>(i));
     EXPECT_EQ(p.centred.size(), 26u);
     EXPECT_TRUE(p.centred.count(Picture::titel));
     EXPECT_FALSE(p.centred.count(Picture::logo));
-    const std::vector<std::pair<Sound, bool>> sounds{{Sound::nomove, false}, {Sound::rowclear, false},
-                                                     {Sound::blocdown, false}, {Sound::turn, false},
-                                                     {Sound::menu, false}, {Sound::music, true}};
+    const std::vector<std::pair<Sound, bool>> sounds{
+        {Sound::nomove, false}, {Sound::rowclear, false}, {Sound::blocdown, false},
+        {Sound::turn, false},   {Sound::menu, false},     {Sound::music, true}};
     EXPECT_EQ(p.loaded_sounds, sounds);
 
     // Music on its own channel at half volume, then the title until a key.
@@ -104,18 +106,18 @@ TEST_F(MainLoopTest, TicksComeOncePerPassAfterMoreThan199MsAndStarsAfter99) {
 
     // 100..199 ms: the star step draws random numbers but no tick is added.
     s.tick_clock = p.now - 150;
-    ParkMiller before = p.rng();
+    ParkMiller before = s.generator;
     run_pass(s, p);
     EXPECT_EQ(s.tick_count, ticks + 1);
-    EXPECT_NE(p.rng().state(), before.state());
+    EXPECT_NE(s.generator.state(), before.state());
 
     // Under 100 ms nothing happens to the generator (no spawn is due either).
     s.need_spawn = 0;
     s.incoming_grid[1][11][0] = 1;
     s.tick_clock = p.now - 50;
-    before = p.rng();
+    before = s.generator;
     run_pass(s, p);
-    EXPECT_EQ(p.rng().state(), before.state());
+    EXPECT_EQ(s.generator.state(), before.state());
 }
 
 TEST_F(MainLoopTest, EscapeFinishesTheFrameAndTheMenuTakesOverOnTheNextPass) {

@@ -8,16 +8,16 @@ void spawn_stone(GameSession& s, Platform& p) {
     if (s.need_spawn != 1 || now - s.spawn_clock <= 400) return;
 
     // The order of the draws matters: a seeded run must replay the same stones.
-    const std::int32_t arm = p.random_int(1, 8);
-    std::int32_t code = p.random_int(1, s.colour_range);
+    const std::int32_t arm = s.generator.range(1, 8);
+    std::int32_t code = s.generator.range(1, s.colour_range);
     s.spawns_since_special += 1;
     if (code > 10) {
         // Special codes straight from the colour draw are thinned out to one in four.
-        if (p.random_int(1, 4) > 1) code = p.random_int(1, 10);
+        if (s.generator.range(1, 4) > 1) code = s.generator.range(1, 10);
     } else {
-        const std::int32_t chance = p.random_int(s.level, 30);
+        const std::int32_t chance = s.generator.range(s.level, 30);
         if (chance > 29 && s.level > 0 && s.spawns_since_special > 10) {
-            code = p.random_int(11, 16);
+            code = s.generator.range(11, 16);
             s.spawns_since_special = 0;
         }
     }

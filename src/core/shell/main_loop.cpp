@@ -66,6 +66,7 @@ void start_up(GameSession& s, Platform& p) {
 }
 
 void run_pass(GameSession& s, Platform& p) {
+    p.pass_started();
     s.saved_colour = p.colour();
     p.set_rotation(0);
     p.set_colour(k_white);

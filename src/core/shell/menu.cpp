@@ -27,6 +27,12 @@ void menu_sound(GameSession& s, Platform& p) {
     if (s.sound_on == 1) p.play_sound(Sound::menu);
 }
 
+// Only a paused game is still being played when the menu leaves for a new one or for good; a
+// game that is over ended with its pages.
+void give_up_paused_game(GameSession& s, Platform& p) {
+    if (s.game_state == 3) p.game_ended();
+}
+
 }  // namespace
 
 void draw_main_menu(GameSession& s, Platform& p) {
@@ -66,13 +72,27 @@ std::int32_t handle_menu_keys(GameSession& s, Platform& p, std::int32_t menu_ela
             s.menu_screen = 12;
         } else {
             switch (s.menu_cursor) {
-                case 7: s.game_state = 0; break;
-                case 3: s.menu_screen = 5; break;
-                case 6: s.menu_screen = 6; break;
-                case 4: s.menu_screen = 7; break;
-                case 5: s.menu_screen = 8; break;
-                case 2: start_new_game(s, p); break;
-                default: break;
+                case 7:
+                    give_up_paused_game(s, p);
+                    s.game_state = 0;
+                    break;
+                case 3:
+                    s.menu_screen = 5;
+                    break;
+                case 6:
+                    s.menu_screen = 6;
+                    break;
+                case 4:
+                    s.menu_screen = 7;
+                    break;
+                case 5:
+                    s.menu_screen = 8;
+                    break;
+                case 2:
+                    start_new_game(s, p);
+                    break;
+                default:
+                    break;
             }
         }
         // The continue row works from every page, so a paused game resumes at once.
@@ -82,7 +102,8 @@ std::int32_t handle_menu_keys(GameSession& s, Platform& p, std::int32_t menu_ela
     return menu_elapsed;
 }
 
-void start_new_game(GameSession& s, Platform&) {
+void start_new_game(GameSession& s, Platform& p) {
+    give_up_paused_game(s, p);
     s.game_state = 1;
     s.level = 0;
     s.spawn_clock = 0;
@@ -97,9 +118,11 @@ void start_new_game(GameSession& s, Platform&) {
     s.need_spawn = 0;
     s.turn_blocked = 0;
     reset_field(s);
+    p.game_started();
 }
 
 void run_menu_pass(GameSession& s, Platform& p) {
+    p.pass_started();
     std::int32_t menu_elapsed = p.millis() - s.menu_clock;
     p.set_rotation(0);
     draw_background(s, p);
@@ -109,7 +132,11 @@ void run_menu_pass(GameSession& s, Platform& p) {
     if (s.game_state == 4) s.menu_screen = 11;
 
     if (s.menu_screen == 11) p.draw_picture(Picture::g_gameover, 380, 250);
-    if (s.menu_screen == 12) record_high_score(s, p, menu_elapsed);
+    if (s.menu_screen == 12) {
+        record_high_score(s, p, menu_elapsed);
+        // The game ends with its pages: the game-over page and, for a good score, the name.
+        p.game_ended();
+    }
     if (s.menu_screen == 5) draw_high_score_page(s, p);
     if (s.menu_screen == 7) {
         draw_options_page(s, p);

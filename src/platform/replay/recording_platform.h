@@ -1,5 +1,6 @@
 // Records every game: a Platform that passes every call on to the real one and writes down what
-// the rules were answered, from the first pass of a new game to its end.
+// the rules were answered and the passes the shell announced, from the first pass of a new game
+// to its end.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +25,13 @@ struct FinishedGame {
 class RecordingPlatform final : public Platform {
 public:
     using Sink = std::function<void(const FinishedGame&)>;
-    // `session` is only looked at, to see where a game begins and ends.
+    // `session` is only looked at: copied when a game begins, checked at every pass.
     RecordingPlatform(Platform& inner, const GameSession& session, std::string game_version,
                       Sink sink);
     ~RecordingPlatform() override;
 
     // Ends the game being recorded, if any: called when the run ends, however it ends.
-    void finish(bool left_for_new_game = false);
+    void finish();
     bool recording() const { return game_ != nullptr; }
 
     void clear() override;
@@ -57,15 +58,16 @@ public:
     std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override;
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
     void note_unsaved_file(const std::string& path, std::string_view bytes) override;
+    void pass_started() override;
+    void game_started() override;
+    void game_ended() override;
     [[noreturn]] void fatal(std::string_view message) override;
     void warn(std::string_view message) override;
 
 private:
     struct Game;
-    void note_call();
-    void answered();
-    Colour start_pass();
     void begin();
+    void end(End how);
     template <class F>
     auto forward(F&& call);
 
@@ -74,8 +76,7 @@ private:
     std::string game_version_;
     Sink sink_;
     std::unique_ptr<Game> game_;
-    bool menu_seen_ = false;
-    bool game_over_seen_ = false;
+    bool starting_ = false;  // a game was announced; it is played from the next pass
 };
 
 }  // namespace tervik::replay

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/replay/convert.h"
 #include "platform/system/file_store.h"
 
 namespace tervik::replay {
@@ -161,6 +162,33 @@ void ReplayKeeper::keep(const FinishedGame& game) {
         if (!written) complain("cannot write in " + folder_);
     } catch (const std::exception& e) {
         complain(e.what());
+    }
+}
+
+void ReplayKeeper::upgrade_first_format(Platform& inner) {
+    try {
+        // Only the game's own files: a player's other recordings are theirs.
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name == k_last_name || kept_score(name)) names.push_back(name);
+        }
+        bool wrote = false;
+        for (const std::string& name : names) {
+            const std::string path = folder_ + "/" + name;
+            std::string error;
+            const auto bytes = read_whole_file(path, k_max_payload + 4096, error);
+            if (!bytes) continue;
+            const auto old = decode_file(*bytes, error);
+            if (!old || old->header.format_version != k_first_format) continue;
+            const auto now = convert_first_format(*old, inner, error);
+            if (now && write_file_safely(path, *now)) wrote = true;
+        }
+        if (wrote && after_write_) after_write_();
+    } catch (const std::exception&) {
+        // The old files stay, and this build still reads them.
     }
 }
 

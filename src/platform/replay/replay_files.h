@@ -42,6 +42,11 @@ public:
     // Never throws: a recording that cannot be written is said once on stderr, and is lost
     // unless it is kept to be tried again.
     void keep(const FinishedGame& game);
+    // Writes the kept games (the last one and the table's) that are still in the first format
+    // again in the current one, under the same names, while this build can still play them as
+    // they were made; a later build that draws differently could not. One that does not play
+    // here, or cannot be written, stays as it is. `inner` lends the built-in resources.
+    void upgrade_first_format(Platform& inner);
 
 private:
     bool write(const std::string& name, const std::string& bytes, std::function<void()> after = {});

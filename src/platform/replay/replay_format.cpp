@@ -2,6 +2,7 @@
 #include "platform/replay/replay_format.h"
 
 #include <bit>
+#include <type_traits>
 
 namespace tervik::replay {
 
@@ -105,15 +106,37 @@ std::string encode_file(const Header& h, std::string_view payload) {
     put_u32(out, static_cast<std::uint32_t>(h.rows));
     put_u32(out, static_cast<std::uint32_t>(h.level));
     put_u64(out, static_cast<std::uint64_t>(h.started));
-    put_u64(out, h.calls);
-    put_u64(out, h.answers);
-    put_u64(out, h.passes);
-    put_u64(out, h.quit_call);
+    if (h.format_version == k_first_format) {
+        put_u64(out, h.calls);
+        put_u64(out, h.answers);
+        put_u64(out, h.passes);
+        put_u64(out, h.quit_call);
+    } else {
+        put_u64(out, h.answers);
+        put_u64(out, h.passes);
+        put_u64(out, h.quit_point);
+        out.push_back(static_cast<char>(h.end));
+    }
     put_u32(out, static_cast<std::uint32_t>(payload.size()));
     out += payload;
     put_u32(out, crc32(out));
     return out;
 }
+
+namespace {
+
+// The counts of a header that the stream cannot contradict by itself.
+bool counts_fit(const Header& h) {
+    if (h.passes == 0) return false;
+    if (h.format_version == k_first_format) {
+        return h.answers <= h.calls && (h.quit_call == k_no_quit || h.quit_call < h.calls);
+    }
+    if (h.end != End::announced && h.end != End::quit && h.end != End::cut) return false;
+    const bool quit = h.quit_point != k_no_quit;
+    return quit == (h.end == End::quit) && (!quit || h.quit_point <= h.answers + h.passes);
+}
+
+}  // namespace
 
 std::optional<Recording> decode_file(std::string_view bytes, std::string& error, bool check_sum) {
     if (bytes.size() < k_magic.size() || bytes.substr(0, k_magic.size()) != k_magic) {
@@ -124,9 +147,10 @@ std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
     Recording r;
     Header& h = r.header;
     h.format_version = static_cast<std::uint16_t>(in.take(2));
-    if (!in.short_ && h.format_version != k_format_version) {
+    if (!in.short_ && (h.format_version < k_first_format || h.format_version > k_format_version)) {
         error = "a recording of format version " + std::to_string(h.format_version) +
-                "; this program reads version " + std::to_string(k_format_version);
+                "; this program reads versions " + std::to_string(k_first_format) + " to " +
+                std::to_string(k_format_version);
         return std::nullopt;
     }
     h.rules_version = static_cast<std::uint16_t>(in.take(2));
@@ -136,10 +160,17 @@ std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
     h.rows = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.take(4)));
     h.level = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.take(4)));
     h.started = static_cast<std::int64_t>(in.take(8));
-    h.calls = in.take(8);
-    h.answers = in.take(8);
-    h.passes = in.take(8);
-    h.quit_call = in.take(8);
+    if (h.format_version == k_first_format) {
+        h.calls = in.take(8);
+        h.answers = in.take(8);
+        h.passes = in.take(8);
+        h.quit_call = in.take(8);
+    } else {
+        h.answers = in.take(8);
+        h.passes = in.take(8);
+        h.quit_point = in.take(8);
+        h.end = static_cast<End>(in.take(1));
+    }
     const auto payload_size = static_cast<std::uint32_t>(in.take(4));
     if (in.short_) {
         error = "the recording is cut short";
@@ -170,8 +201,7 @@ std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
         error = "a recording of Tervik " + h.game_version + ", whose rules differ from this one's";
         return std::nullopt;
     }
-    if (h.passes == 0 || h.answers > h.calls ||
-        (h.quit_call != k_no_quit && h.quit_call >= h.calls)) {
+    if (!counts_fit(h)) {
         error = "the recording is damaged (its counts do not fit together)";
         return std::nullopt;
     }
@@ -404,66 +434,17 @@ std::array<std::int32_t, k_check_fields> StreamCoder<C>::check(
 
 template <class C>
 void StreamCoder<C>::session(GameSession& s) {
-    // Every field, in the order of the record. A field added to GameSession must be added here,
-    // or a replay starts from a game that differs in it.
-    const auto n = [this](std::int32_t& v) {
-        v = static_cast<std::int32_t>(code_number(snapshot_, v));
-    };
-    const auto str = [this](std::string& v) { v = text(v); };
-    n(s.game_state);
-    n(s.menu_screen);
-    n(s.menu_cursor);
-    n(s.menu_clock);
-    n(s.options_cursor);
-    n(s.sound_on);
-    n(s.music_on);
-    n(s.music_channel);
-    n(s.background_choice);
-    for (auto& star : s.star_field) {
-        for (auto& f : star.fields) n(f);
-    }
-    for (auto& name : s.score_names) str(name);
-    for (auto& v : s.score_values) n(v);
-    for (auto& arm : s.stone_grid) {
-        for (auto& ring : arm) {
-            for (auto& v : ring) n(v);
+    visit_fields(s, [this](const char*, auto& v, Bounds) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            v = text(v);
+        } else if constexpr (std::is_same_v<T, ParkMiller>) {
+            // Coded as a plain number, as the first format wrote it after the record.
+            v = ParkMiller(number(v.state()));
+        } else {
+            v = static_cast<std::int32_t>(code_number(snapshot_, v));
         }
-    }
-    for (auto& arm : s.incoming_grid) {
-        for (auto& ring : arm) {
-            for (auto& v : ring) n(v);
-        }
-    }
-    for (auto& arm : s.burst_grid) {
-        for (auto& v : arm) n(v);
-    }
-    n(s.rotation);
-    n(s.level);
-    n(s.score);
-    n(s.rows_this_level);
-    n(s.rows_total);
-    n(s.cleared_flag);
-    n(s.fall_interval);
-    n(s.colour_range);
-    n(s.incoming_limit);
-    n(s.need_spawn);
-    n(s.spawn_clock);
-    n(s.spawns_since_special);
-    n(s.fall_elapsed);
-    n(s.fall_clock);
-    n(s.drop_cooldown);
-    n(s.drop_lock);
-    n(s.turn_cooldown);
-    n(s.turn_blocked);
-    n(s.tick_mark);
-    n(s.anim_clock);
-    n(s.freeze_active);
-    n(s.freeze_until);
-    n(s.tick_count);
-    n(s.tick_clock);
-    n(s.saved_colour.red);
-    n(s.saved_colour.green);
-    n(s.saved_colour.blue);
+    });
     // The clock stream goes on from the game's own clock, not from zero.
     last_millis_ = s.tick_clock;
     last_check_ = check_values(s);

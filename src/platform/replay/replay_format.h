@@ -1,5 +1,5 @@
 // The recording file: a fixed header that says which game it is and how it ended, and a packed
-// stream of everything the rules asked the machine while that game was played.
+// stream of the answers the rules were given and the passes of the game.
 #pragma once
 
 #include <array>
@@ -15,13 +15,22 @@ namespace tervik::replay {
 // PNG's trick: a high byte and both line endings, so a file mangled by a text-mode copy or a
 // 7-bit channel is told apart from a damaged one at once.
 inline constexpr std::string_view k_magic{"\x89TVR\r\n\x1a\n", 8};
-inline constexpr std::uint16_t k_format_version = 1;
-// Raised whenever a change to the rules makes an old recording play a different game. The
-// golden recordings in tests/ fail when that is forgotten.
+// Version 1 counted every call the rules made, drawing included, so a build that only drew
+// differently could not play it; it is still read, for the games players kept. Version 2 holds
+// only what the rules were told and the passes and game boundaries the shell announced.
+inline constexpr std::uint16_t k_first_format = 1;
+inline constexpr std::uint16_t k_format_version = 2;
+// Raised when, and only when, a change to the rules makes an old recording play a different
+// game: a new way of drawing or sounding leaves it alone. tests/replay/make_golden will not
+// write the golden recordings again until it is raised.
 inline constexpr std::uint16_t k_rules_version = 1;
 inline constexpr std::uint64_t k_no_quit = ~std::uint64_t{0};
 // Generous for a game hours long, small enough that no file can make a check run for long.
 inline constexpr std::uint32_t k_max_payload = 16u << 20;
+
+// How a version 2 recording ends: the shell said the game ended (or began another), the window
+// was closed, or the run ended with neither (the recording simply stops).
+enum class End : std::uint8_t { announced = 0, quit = 1, cut = 2 };
 
 struct Header {
     std::uint16_t format_version = k_format_version;
@@ -30,11 +39,16 @@ struct Header {
     std::int32_t score = 0;
     std::int32_t rows = 0;
     std::int32_t level = 0;
-    std::int64_t started = 0;             // seconds since 1970, UTC
-    std::uint64_t calls = 0;              // platform calls from the first pass to the end
-    std::uint64_t answers = 0;            // of those, the ones whose answers are in the stream
-    std::uint64_t passes = 0;             // frames presented
-    std::uint64_t quit_call = k_no_quit;  // the call at which the window was closed, if it was
+    std::int64_t started = 0;   // seconds since 1970, UTC
+    std::uint64_t answers = 0;  // the answers in the stream
+    std::uint64_t passes = 0;   // the passes the shell announced, the first one included
+    // Version 2: at which point of the stream (answers and passes counted together) the window
+    // was closed; the quit reaches the rules at the first of their questions from there on.
+    std::uint64_t quit_point = k_no_quit;
+    End end = End::announced;
+    // Version 1 only: every platform call from the first pass, and the call the quit came in.
+    std::uint64_t calls = 0;
+    std::uint64_t quit_call = k_no_quit;
 };
 
 struct Recording {
@@ -42,10 +56,11 @@ struct Recording {
     std::string payload;
 };
 
-// The whole file: header, payload, and a CRC-32 of both.
+// The whole file: header, payload, and a CRC-32 of both, in the header's format version.
 std::string encode_file(const Header& header, std::string_view payload);
-// Strict: anything that is not exactly one whole recording of this format and these rules is
-// refused with one line saying why. `check_sum` is off only for the fuzzer, to reach the stream.
+// Strict: anything that is not exactly one whole recording of a format this program reads and
+// of these rules is refused with one line saying why. `check_sum` is off only for the fuzzer,
+// to reach the stream.
 std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
                                      bool check_sum = true);
 
@@ -117,10 +132,10 @@ public:
     std::int32_t number(std::int32_t value);
     std::string text(std::string value);
     void end_pass() { first_in_pass_ = true; }
-    // The frame's check values; returns the recorded ones.
+    // The pass's check values; returns the recorded ones.
     std::array<std::int32_t, k_check_fields> check(
         const std::array<std::int32_t, k_check_fields>& v);
-    // The game as it stood at its first pass, and the generator's state and the drawing colour.
+    // The game as it stood at its first pass, generator included: every field of the record.
     void session(GameSession& s);
 
     C& coder() { return c_; }

@@ -1,8 +1,10 @@
-// The player. It answers in the order the rules ask, checks every frame against the recorded
+// The player. It answers in the order the rules ask, checks every pass against the recorded
 // one, and in watch mode shows only the frames the chosen speed leaves time for.
 #include "platform/replay/replay_platform.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "core/shell/main_loop.h"
 #include "core/shell/shell.h"
@@ -16,38 +18,23 @@ bool within(std::int32_t v, std::int32_t lo, std::int32_t hi) {
 }
 
 // A recording's start is taken from outside: a value the rules would never make could send
-// them past an array's end, so the ranges they index by are checked before the first pass.
+// them past an array's end, so every field is held to the values the rules can give it before
+// the first pass, and the game must be in play on a page the menu knows.
 bool plausible(const GameSession& s) {
-    const bool page_known =
-        s.menu_screen == 0 || within(s.menu_screen, 5, 8) || within(s.menu_screen, 11, 12);
-    if (s.game_state != 1 || !page_known || !within(s.menu_cursor, 1, 7) ||
-        !within(s.options_cursor, 1, 3) || !within(s.background_choice, 1, 3) ||
-        !within(s.rotation, 1, 8) || !within(s.level, 0, 1000000) ||
-        !within(s.colour_range, 1, 16) || !within(s.incoming_limit, 0, 8)) {
-        return false;
-    }
-    for (const auto& arm : s.stone_grid) {
-        for (const auto& cell : arm) {
-            if (!within(cell[k_code], 0, 16) || !within(cell[k_mark], 0, 3) ||
-                !within(cell[k_flash], 0, 1)) {
-                return false;
-            }
+    bool fits = s.game_state == 1 && (s.menu_screen == 0 || within(s.menu_screen, 5, 8) ||
+                                      within(s.menu_screen, 11, 12));
+    visit_fields(s, [&fits](const char*, const auto& v, Bounds b) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            fits = fits &&
+                   b.holds(static_cast<std::int32_t>(std::min<std::size_t>(v.size(), 1u << 30)));
+        } else if constexpr (std::is_same_v<T, ParkMiller>) {
+            fits = fits && b.holds(v.state());
+        } else {
+            fits = fits && b.holds(v);
         }
-    }
-    for (const auto& arm : s.incoming_grid) {
-        for (const auto& cell : arm) {
-            if (!within(cell[0], 0, 16)) return false;
-        }
-    }
-    for (const auto& arm : s.burst_grid) {
-        for (const auto v : arm) {
-            if (!within(v, 0, 5)) return false;
-        }
-    }
-    for (const auto& name : s.score_names) {
-        if (name.size() > 255) return false;
-    }
-    return true;
+    });
+    return fits;
 }
 
 constexpr std::array<const char*, 7> k_speed_names{"1/4x", "1/2x", "", "2x", "4x", "8x", ">>"};
@@ -65,18 +52,20 @@ ReplayPlatform::ReplayPlatform(Platform& inner, const Recording& recording, Game
       header_(recording.header),
       session_(session),
       mode_(mode),
+      first_format_(recording.header.format_version == k_first_format),
       decoder_(recording.payload),
       stream_(decoder_) {
     stream_.session(session_);
-    const std::int32_t state = stream_.number(0);
-    colour_.red = stream_.number(0);
-    colour_.green = stream_.number(0);
-    colour_.blue = stream_.number(0);
-    if (decoder_.damaged || decoder_.overrun() || !within(state, 1, ParkMiller::k_modulus - 1) ||
-        !plausible(session_)) {
+    colour_ = k_white;
+    if (first_format_) {
+        // The drawing colour of the first frame, written by the first format only.
+        colour_.red = stream_.number(0);
+        colour_.green = stream_.number(0);
+        colour_.blue = stream_.number(0);
+    }
+    if (decoder_.damaged || decoder_.overrun() || !plausible(session_)) {
         throw Parted{"the recording is damaged (its game does not start as a game can)"};
     }
-    rng() = ParkMiller(state);
 
     if (mode_ == Mode::watch) {
         // What start-up would have loaded, and the music as the game left it.
@@ -102,26 +91,60 @@ void ReplayPlatform::part(const std::string& what) const {
                  what};
 }
 
+// The first format counts every call, drawing included; the current one no call but answers.
 void ReplayPlatform::note_call() {
+    if (!first_format_) return;
     ++calls_;
     if (calls_ - 1 == header_.quit_call) throw QuitRequested{};
     if (calls_ > header_.calls) part("the rules go on past the recording's end");
 }
 
+// Each answer and each announced pass is a point of the stream; `is_answer` says which kind the
+// rules reach now.
+void ReplayPlatform::reach_point(bool is_answer) {
+    // Checked here and not only at a pass: the name entry asks for keys with no pass between,
+    // and a stream read past its end would answer it forever.
+    if (decoder_.damaged || decoder_.overrun()) part("the recording's stream is damaged");
+    if (!quit_raised_ && answers_ + passes_ == header_.quit_point) {
+        quit_raised_ = true;
+        throw QuitRequested{};
+    }
+    const bool used_up = is_answer ? answers_ >= header_.answers : passes_ >= header_.passes;
+    if (!used_up) return;
+    if (header_.end == End::cut) {
+        check_complete();
+        throw Ended{};
+    }
+    part(is_answer ? "the rules ask more than was recorded"
+                   : "the rules go on past the recording's end");
+}
+
 void ReplayPlatform::answer() {
+    if (!first_format_) {
+        reach_point(true);
+        ++answers_;
+        return;
+    }
     ++answers_;
     if (answers_ > header_.answers) part("the rules ask more than was recorded");
 }
 
 void ReplayPlatform::check_complete() const {
-    if (answers_ != header_.answers || calls_ != header_.calls) {
-        part("the game ended after " + std::to_string(calls_) + " calls, the recording after " +
-             std::to_string(header_.calls));
+    if (first_format_) {
+        if (answers_ != header_.answers || calls_ != header_.calls) {
+            part("the game ended after " + std::to_string(calls_) + " calls, the recording after " +
+                 std::to_string(header_.calls));
+        }
+        return;
+    }
+    if (answers_ != header_.answers || passes_ != header_.passes) {
+        part("the game ended after " + std::to_string(passes_) + " passes and " +
+             std::to_string(answers_) + " answers, the recording after " +
+             std::to_string(header_.passes) + " and " + std::to_string(header_.answers));
     }
 }
 
-void ReplayPlatform::present() {
-    note_call();
+void ReplayPlatform::check_pass() {
     const auto now = check_values(session_);
     const auto recorded = stream_.check(now);
     if (decoder_.damaged || decoder_.overrun()) part("the recording's stream is damaged");
@@ -133,6 +156,30 @@ void ReplayPlatform::present() {
     }
     stream_.end_pass();
     ++passes_;
+}
+
+void ReplayPlatform::pass_started() {
+    if (first_format_) return;
+    reach_point(false);
+    check_pass();
+}
+
+void ReplayPlatform::game_ended() {
+    if (first_format_) return;
+    if (header_.end != End::announced) part("the game ends before the recording does");
+    check_complete();
+    throw Ended{};
+}
+
+void ReplayPlatform::game_started() {
+    // A game is always announced as ended first; a new one here is the same end.
+    game_ended();
+}
+
+void ReplayPlatform::present() {
+    note_call();
+    ++frames_;
+    if (first_format_) check_pass();
     if (mode_ == Mode::watch) {
         show_frame();
         // The next frame starts from the drawing state this one ended in, so any frame can be
@@ -141,7 +188,7 @@ void ReplayPlatform::present() {
         frame_.push_back(Command::state_rotation(rotation_));
         frame_.push_back(Command::state_colour(colour_));
     }
-    if (passes_ == header_.passes && header_.quit_call == k_no_quit) {
+    if (first_format_ && passes_ == header_.passes && header_.quit_call == k_no_quit) {
         check_complete();
         throw Ended{};
     }
@@ -150,7 +197,8 @@ void ReplayPlatform::present() {
 // --- answers ---
 
 Colour ReplayPlatform::colour() const {
-    // Counted like every call; the rules hold the platform as non-const.
+    // The colour the rules last set, known from their own calls; counted only in the first
+    // format. The rules hold the platform as non-const.
     const_cast<ReplayPlatform*>(this)->note_call();
     return colour_;
 }
@@ -318,7 +366,7 @@ void ReplayPlatform::draw_frame(bool overlay) {
 void ReplayPlatform::show_frame() {
     try {
         bool show = true;
-        if (speed_ >= 1 && speed_ <= 3) show = passes_ % (std::uint64_t{1} << speed_) == 0;
+        if (speed_ >= 1 && speed_ <= 3) show = frames_ % (std::uint64_t{1} << speed_) == 0;
         if (speed_ == 4) show = inner_.millis() - last_shown_ >= 16;
         if (!show) return;
         const int repeats = speed_ < 0 ? 1 << -speed_ : 1;
@@ -352,13 +400,17 @@ void ReplayPlatform::show_end(GameSession& s) {
     }
 }
 
-Outcome play_recording(const Recording& recording, Platform& inner, Mode mode) {
+Outcome play_recording(const Recording& recording, Platform& inner, Mode mode, const Rules& rules) {
     Outcome o;
     GameSession s;
     try {
         ReplayPlatform p(inner, recording, s, mode);
         try {
-            run_main_loop(s, p);
+            if (rules) {
+                rules(s, p);
+            } else {
+                run_main_loop(s, p);
+            }
             p.check_complete();
             throw ReplayPlatform::Parted{"the game ended after pass " + std::to_string(p.passes()) +
                                          ", the recording goes on to pass " +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,15 @@ struct Outcome {
     std::int32_t score = 0, rows = 0, level = 0;
 };
 
-// Runs the recorded game on the rules. `inner` only draws, sounds and lends the built-in
-// resources; in watch mode it also paces the frames and takes the viewer's keys.
-Outcome play_recording(const Recording& recording, Platform& inner, Mode mode);
+// The rules from a game's first pass on; a test may put a platform of its own between them and
+// the player, as a build that draws differently would.
+using Rules = std::function<void(GameSession&, Platform&)>;
+
+// Runs the recorded game on the rules (by default the main loop). `inner` only draws, sounds and
+// lends the built-in resources; in watch mode it also paces the frames and takes the viewer's
+// keys.
+Outcome play_recording(const Recording& recording, Platform& inner, Mode mode,
+                       const Rules& rules = {});
 
 // The line --verify prints.
 std::string result_line(const Outcome& o);
@@ -39,6 +46,7 @@ public:
 
     void check_complete() const;  // when the rules have stopped: throws Parted if answers are left
     std::uint64_t passes() const { return passes_; }
+    bool first_format() const { return first_format_; }
 
     void clear() override;
     void present() override;
@@ -63,6 +71,9 @@ public:
     std::optional<std::string_view> open_resource(std::string_view path) override;
     std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override;
     bool overwrite_file_start(const std::string& path, std::string_view bytes) override;
+    void pass_started() override;
+    void game_started() override;
+    void game_ended() override;
     [[noreturn]] void fatal(std::string_view message) override;
     void warn(std::string_view message) override;
 
@@ -106,6 +117,8 @@ private:
     };
     void note_call();
     void answer();
+    void reach_point(bool is_answer);
+    void check_pass();
     [[noreturn]] void part(const std::string& what) const;
     void show_frame();
     void draw_frame(bool overlay);
@@ -116,11 +129,15 @@ private:
     const Header& header_;
     GameSession& session_;
     Mode mode_;
+    // The first format counts every call and checks at every frame shown; the second counts
+    // answers and announced passes only.
+    bool first_format_;
+    bool quit_raised_ = false;
     RangeDecoder decoder_;
     StreamCoder<RangeDecoder> stream_;
     Colour colour_{};
     std::int32_t rotation_ = 0;
-    std::uint64_t calls_ = 0, answers_ = 0, passes_ = 0;
+    std::uint64_t calls_ = 0, answers_ = 0, passes_ = 0, frames_ = 0;
 
     // Watching.
     std::vector<Command> frame_;
