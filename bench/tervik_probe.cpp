@@ -13,13 +13,16 @@
 
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
+#include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void request_stop(int) { g_stop = 1; }
+void request_stop(int) {
+    g_stop = 1;
+}
 
 std::int64_t now_ns(clockid_t clock) {
     timespec t{};
@@ -34,9 +37,9 @@ struct Stamp {
     bool shown;
 };
 
-class RecordingPlatform final : public tervik::Platform {
+class RecordingPlatform final : public tervik::ForwardingPlatform {
 public:
-    explicit RecordingPlatform(tervik::SdlPlatform& inner) : inner_(inner) {
+    explicit RecordingPlatform(tervik::SdlPlatform& sdl) : ForwardingPlatform(sdl), sdl_(sdl) {
         stamps_.reserve(1 << 16);
     }
 
@@ -50,61 +53,23 @@ public:
         std::fclose(out);
     }
 
-    void clear() override { inner_.clear(); }
     void present() override {
-        const std::int64_t before = inner_.frames_rasterised();
+        const std::int64_t before = sdl_.frames_rasterised();
         inner_.present();
         // Stamped after the pacing wait: the moment the next pass may begin.
         stamps_.push_back({now_ns(CLOCK_MONOTONIC), now_ns(CLOCK_REALTIME), title_drawn_,
-                           inner_.frames_rasterised() != before});
+                           sdl_.frames_rasterised() != before});
         title_drawn_ = false;
         // Leaving through the game's own way out lets the SDL platform close down in order.
         if (g_stop) throw tervik::QuitRequested{};
     }
-    void set_rotation(std::int32_t degrees) override { inner_.set_rotation(degrees); }
-    void set_colour(tervik::Colour c) override { inner_.set_colour(c); }
-    tervik::Colour colour() const override { return inner_.colour(); }
     void draw_picture(tervik::Picture p, std::int32_t x, std::int32_t y) override {
         if (p == tervik::Picture::titel && !title_seen_) title_drawn_ = title_seen_ = true;
         inner_.draw_picture(p, x, y);
     }
-    void draw_text(std::int32_t x, std::int32_t y, std::string_view text) override {
-        inner_.draw_text(x, y, text);
-    }
-    void load_picture(tervik::Picture p) override { inner_.load_picture(p); }
-    void set_centre_handle(tervik::Picture p) override { inner_.set_centre_handle(p); }
-    void load_sound(tervik::Sound s, bool looping) override { inner_.load_sound(s, looping); }
-    bool key_down(int code) override { return inner_.key_down(code); }
-    std::int32_t next_char() override { return inner_.next_char(); }
-    void flush_keys() override { inner_.flush_keys(); }
-    void wait_key() override { inner_.wait_key(); }
-    bool take_focus_loss() override { return inner_.take_focus_loss(); }
-    std::int32_t millis() override { return inner_.millis(); }
-    void play_sound(tervik::Sound s) override { inner_.play_sound(s); }
-    std::int32_t allocate_channel() override { return inner_.allocate_channel(); }
-    void play_on_channel(std::int32_t channel, tervik::Sound s) override {
-        inner_.play_on_channel(channel, s);
-    }
-    void set_channel_volume(std::int32_t channel, double volume) override {
-        inner_.set_channel_volume(channel, volume);
-    }
-    std::optional<std::string_view> open_resource(std::string_view path) override {
-        return inner_.open_resource(path);
-    }
-    std::optional<std::string> read_file(const std::string& path, std::size_t max_lines) override {
-        return inner_.read_file(path, max_lines);
-    }
-    bool overwrite_file_start(const std::string& path, std::string_view bytes) override {
-        return inner_.overwrite_file_start(path, bytes);
-    }
-    [[noreturn]] void fatal(std::string_view message) override {
-        inner_.fatal(message);
-        std::abort();  // the inner fatal never returns; this tells the compiler so
-    }
-    void warn(std::string_view message) override { inner_.warn(message); }
 
 private:
-    tervik::SdlPlatform& inner_;
+    tervik::SdlPlatform& sdl_;
     std::vector<Stamp> stamps_;
     bool title_drawn_ = false;
     bool title_seen_ = false;
