@@ -139,7 +139,7 @@ struct Watched {
 bool overlay_text(const DrawCall& d) {
     return d.kind == DrawCall::Kind::text &&
            ((d.x == 16 && d.y == 8) || (d.x == 16 && d.y == 564) || (d.x == 17 && d.y == 565) ||
-            (d.x == 16 && (d.y == 583 || d.y == 584)));
+            (d.x == 16 && d.y == 584));
 }
 
 Watched watch(const std::string& name, const std::map<std::int64_t, int>& presses) {
@@ -161,7 +161,7 @@ Watched watch(const std::string& name, const std::map<std::int64_t, int>& presse
         std::size_t bar = 0;
         for (const DrawCall& d : p.last_frame()) {
             if (overlay_text(d)) {
-                if (d.y == 583 && d.colour == k_white) bar = d.text.size();
+                if (d.y == 584 && d.colour == k_white) bar = d.text.size();
                 continue;
             }
             digest += std::to_string(static_cast<int>(d.kind)) + "," +

@@ -10,11 +10,13 @@ namespace {
 
 constexpr std::array<const char*, 7> k_speed_names{"1/4x", "1/2x", "", "2x", "4x", "8x", ">>"};
 
-// The bar runs under the legend along the window's bottom edge: '_' fills its whole cell width
-// on one row, so a run of them is a line, and two runs a pixel apart make it two pixels thick.
+// The bar runs under the legend along the window's bottom edge, as a run of '_', whose one lit
+// row fills the glyph's width. The font's dark rim around every glyph cuts two pixels out where
+// two meet, so the bar is a fine dashed line; that still reads as a bar, and keeps the platform
+// free of a call that only this overlay would use.
 constexpr std::int32_t k_bar_cells = 96;
 constexpr std::int32_t k_bar_x = 16;
-constexpr std::int32_t k_bar_y = 583;
+constexpr std::int32_t k_bar_y = 584;
 constexpr std::int32_t k_legend_y = 564;
 constexpr Colour k_shadow{0, 0, 0};
 constexpr Colour k_track{90, 90, 90};
@@ -117,13 +119,11 @@ void Viewer::draw_overlay(std::uint64_t done, std::uint64_t total) {
     const std::int32_t played = progress_cells(done, total, k_bar_cells);
     const std::string track(static_cast<std::size_t>(k_bar_cells), '_');
     const std::string bar(static_cast<std::size_t>(played), '_');
-    for (std::int32_t dy = 0; dy < 2; ++dy) {
-        inner_.set_colour(k_track);
-        inner_.draw_text(k_bar_x, k_bar_y + dy, track);
-        if (!bar.empty()) {
-            inner_.set_colour(k_white);
-            inner_.draw_text(k_bar_x, k_bar_y + dy, bar);
-        }
+    inner_.set_colour(k_track);
+    inner_.draw_text(k_bar_x, k_bar_y, track);
+    if (!bar.empty()) {
+        inner_.set_colour(k_white);
+        inner_.draw_text(k_bar_x, k_bar_y, bar);
     }
 }
 

@@ -60,8 +60,8 @@ public:
     // Each key counts once, when it goes down; one held through a jump back does not act again.
     WatchKeys read_keys();
     bool pressed(int code);
-    // Over the finished frame, unturned: the speed or pause, the keys, and a thin bar of how
-    // many of the recording's passes are played.
+    // Over the finished frame, unturned: the speed or pause, the keys, and a thin bar along the
+    // bottom edge of how many of the recording's passes are played.
     void draw_overlay(std::uint64_t done, std::uint64_t total);
 
     WatchState state;
