@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A game played in the real program is recorded into replays/last.tvr, which --verify checks
-# without a display; high.dat stays as it was. Watching the recording shows the game, Space
-# pauses it, Right runs it flat out to its game-over page, and the program then ends by itself;
-# Escape leaves at once. A damaged file is refused with one line.
+# without a display; high.dat stays as it was. Watching the recording shows the game with the
+# keys listed at the bottom and a bar of how far it has come; Space pauses it, Backspace goes back
+# to its start and Up 10 s forward, Right runs it flat out to its game-over page, and the program
+# then ends by itself; Escape leaves at once. A damaged file is refused with one line.
 # Usage: replay.sh GAME SOURCE_DIR DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup replay "$1" "$2" 800 600 "$3"
@@ -36,9 +37,32 @@ watch() {
         >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
     e2e_await_window $!
 }
+# The keys' line (its u stands for the u with two dots: only where the ink starts and ends is
+# judged) and the right end of the bar's white part along the bottom edge, 0 while none is
+# played.
+legend="Esc Ende  Leertaste Pause  Links/Rechts Tempo  Runter Schritt  Hoch +10 s  Rucktaste Anfang"
+legend_shown() { e2e_text_line_at 16 564 "$legend"; }
+bar_end() {
+    local span
+    span=$(e2e_white_span 16 598 768 1)
+    if [ "$span" = none ]; then echo 0; else echo "${span#* }"; fi
+}
+bar_at() { [ "$(bar_end)" = "$1" ]; }
+bar_past() { [ "$(bar_end)" -gt "$1" ]; }
+
 watch
 e2e_wait_for "the recorded game" 20 e2e_octagon_shown
 e2e_step "Space pauses" 20 space e2e_text_line_at 16 8 "" -- e2e_text_line_at 16 8 Pause
+e2e_wait_for "the keys listed at the bottom" 20 legend_shown
+paused_at=$(bar_end)
+[ "$paused_at" -gt 16 ] || e2e_fail "no bar of the game played so far (it ends at x $paused_at)"
+e2e_keep_shot watch-paused
+e2e_step "Backspace goes back to the start, still paused" 20 BackSpace bar_at "$paused_at" -- \
+    bar_at 0
+e2e_text_line_at 16 8 Pause || e2e_fail "the pause was lost going back"
+e2e_step "Up jumps 10 s forward" 20 Up bar_at 0 -- bar_past 100
+e2e_log "the bar ended at x $paused_at when paused, at x $(bar_end) 10 s after the start"
+e2e_keep_shot watch-jumped
 e2e_step "Space continues" 20 space e2e_text_line_at 16 8 Pause -- e2e_text_line_at 16 8 ""
 e2e_step "Right doubles the speed" 20 Right e2e_text_line_at 16 8 "" -- e2e_text_line_at 16 8 2x
 e2e_press Right Right Right

@@ -37,8 +37,6 @@ bool plausible(const GameSession& s) {
     return fits;
 }
 
-constexpr std::array<const char*, 7> k_speed_names{"1/4x", "1/2x", "", "2x", "4x", "8x", ">>"};
-
 }  // namespace
 
 std::string result_line(const Outcome& o) {
@@ -47,14 +45,15 @@ std::string result_line(const Outcome& o) {
 }
 
 ReplayPlatform::ReplayPlatform(Platform& inner, const Recording& recording, GameSession& session,
-                               Mode mode)
+                               Mode mode, Viewer* viewer)
     : inner_(inner),
       header_(recording.header),
       session_(session),
       mode_(mode),
       first_format_(recording.header.format_version == k_first_format),
       decoder_(recording.payload),
-      stream_(decoder_) {
+      stream_(decoder_),
+      viewer_(viewer) {
     stream_.session(session_);
     colour_ = k_white;
     if (first_format_) {
@@ -68,20 +67,9 @@ ReplayPlatform::ReplayPlatform(Platform& inner, const Recording& recording, Game
     }
 
     if (mode_ == Mode::watch) {
-        // What start-up would have loaded, and the music as the game left it.
-        for (int i = 0; i < k_picture_count; ++i) inner_.load_picture(static_cast<Picture>(i));
-        for (int i = 0; i < k_sound_count; ++i) {
-            const auto s = static_cast<Sound>(i);
-            inner_.load_sound(s, s == Sound::music);
-        }
-        for (int i = 0; i < k_picture_count; ++i) {
-            const auto pic = static_cast<Picture>(i);
-            if (picture_info(pic).centre_handle) inner_.set_centre_handle(pic);
-        }
+        if (!viewer_) throw Parted{"watching needs a viewer"};
+        viewer_->begin(session_);
         recorded_music_channel_ = session_.music_channel;
-        music_channel_ = inner_.allocate_channel();
-        inner_.play_on_channel(music_channel_, Sound::music);
-        inner_.set_channel_volume(music_channel_, session_.music_on == 1 ? 0.5 : 0.0);
         last_shown_ = inner_.millis();
     }
 }
@@ -224,7 +212,8 @@ bool ReplayPlatform::take_focus_loss() {
 std::int32_t ReplayPlatform::millis() {
     note_call();
     answer();
-    return stream_.millis(0);
+    clock_ = stream_.millis(0);
+    return *clock_;
 }
 
 std::int32_t ReplayPlatform::allocate_channel() {
@@ -292,13 +281,15 @@ void ReplayPlatform::wait_key() {
 }
 
 std::int32_t ReplayPlatform::map_channel(std::int32_t channel) const {
-    return channel == recorded_music_channel_ ? music_channel_ : channel;
+    return channel == recorded_music_channel_ ? viewer_->music_channel() : channel;
 }
 
 void ReplayPlatform::play_sound(Sound s) {
     note_call();
-    // Flat out, the effects would be one noise.
-    if (mode_ == Mode::watch && speed_ < 4) inner_.play_sound(s);
+    // Flat out or jumping, the effects would be one noise.
+    if (mode_ == Mode::watch && viewer_->state.speed < 4 && !viewer_->state.skip_until) {
+        inner_.play_sound(s);
+    }
 }
 void ReplayPlatform::play_on_channel(std::int32_t channel, Sound s) {
     note_call();
@@ -325,14 +316,6 @@ void ReplayPlatform::warn(std::string_view) {
 
 // --- watching ---
 
-bool ReplayPlatform::pressed(int code) {
-    const bool down = inner_.key_down(code);
-    auto& was = held_[static_cast<std::size_t>(code & 0xFF)];
-    const bool edge = down && !was;
-    was = down;
-    return edge;
-}
-
 void ReplayPlatform::draw_frame(bool overlay) {
     for (const Command& c : frame_) {
         switch (c.kind) {
@@ -353,32 +336,37 @@ void ReplayPlatform::draw_frame(bool overlay) {
                 break;
         }
     }
-    if (!overlay) return;
-    const std::string label =
-        paused_ ? std::string("Pause")
-                : std::string(k_speed_names[static_cast<std::size_t>(speed_ + 2)]);
-    if (label.empty()) return;
-    inner_.set_rotation(0);
-    inner_.set_colour(k_white);
-    inner_.draw_text(16, 8, label);
+    if (overlay) viewer_->draw_overlay(passes_, header_.passes);
 }
 
 void ReplayPlatform::show_frame() {
+    WatchState& w = viewer_->state;
     try {
+        // A jump forward plays its passes unseen and unpaced, as fast as the rules run.
+        if (skipping(w, clock_)) return;
         bool show = true;
-        if (speed_ >= 1 && speed_ <= 3) show = frames_ % (std::uint64_t{1} << speed_) == 0;
-        if (speed_ == 4) show = inner_.millis() - last_shown_ >= 16;
+        // Paused, every frame is one step.
+        if (!w.paused && w.speed >= 1 && w.speed <= 3) {
+            show = frames_ % (std::uint64_t{1} << w.speed) == 0;
+        }
+        if (!w.paused && w.speed == 4) show = inner_.millis() - last_shown_ >= 16;
         if (!show) return;
-        const int repeats = speed_ < 0 ? 1 << -speed_ : 1;
-        for (int i = 0; i < repeats || paused_; ++i) {
+        const int repeats = w.speed < 0 ? 1 << -w.speed : 1;
+        for (int i = 0; i < repeats || (w.paused && !w.step); ++i) {
             draw_frame(true);
             inner_.present();
             last_shown_ = inner_.millis();
-            if (pressed(key::escape)) throw Left{};
-            if (pressed(key::right) && speed_ < 4) ++speed_;
-            if (pressed(key::left) && speed_ > -2) --speed_;
-            if (pressed(key::space)) paused_ = !paused_;
+            switch (react(w, viewer_->read_keys(), clock_)) {
+                case WatchRequest::leave:
+                    throw Left{};
+                case WatchRequest::back:
+                    throw Back{};
+                case WatchRequest::none:
+                    break;
+            }
+            if (w.skip_until) break;
         }
+        w.step = false;
     } catch (const QuitRequested&) {
         throw Left{};
     }
@@ -393,18 +381,24 @@ void ReplayPlatform::show_end(GameSession& s) {
             inner_.clear();
             draw_background(s, inner_);
             inner_.draw_picture(Picture::g_gameover, 380, 250);
+            viewer_->draw_overlay(passes_, header_.passes);
             inner_.present();
-            if (pressed(key::escape) || pressed(key::enter) || pressed(key::space)) break;
+            const WatchKeys k = viewer_->read_keys();
+            if (k.back) throw Back{};
+            if (k.leave || k.pause || viewer_->pressed(key::enter)) break;
         }
     } catch (const QuitRequested&) {
     }
 }
 
-Outcome play_recording(const Recording& recording, Platform& inner, Mode mode, const Rules& rules) {
+namespace {
+
+Outcome play_once(const Recording& recording, Platform& inner, Mode mode, const Rules& rules,
+                  Viewer& viewer) {
     Outcome o;
     GameSession s;
     try {
-        ReplayPlatform p(inner, recording, s, mode);
+        ReplayPlatform p(inner, recording, s, mode, mode == Mode::watch ? &viewer : nullptr);
         try {
             if (rules) {
                 rules(s, p);
@@ -438,6 +432,20 @@ Outcome play_recording(const Recording& recording, Platform& inner, Mode mode, c
         o.end = Outcome::End::left;
     }
     return o;
+}
+
+}  // namespace
+
+Outcome play_recording(const Recording& recording, Platform& inner, Mode mode, const Rules& rules) {
+    Viewer viewer(inner);
+    for (;;) {
+        try {
+            return play_once(recording, inner, mode, rules, viewer);
+        } catch (const ReplayPlatform::Back&) {
+            // A fresh session from the recording's start and a fresh player: nothing of the
+            // game so far is carried over, only the viewer's choices.
+        }
+    }
 }
 
 }  // namespace tervik::replay

@@ -9,6 +9,7 @@
 
 #include "core/game_session.h"
 #include "platform/replay/replay_format.h"
+#include "platform/replay/watch_controls.h"
 
 namespace tervik::replay {
 
@@ -26,7 +27,7 @@ using Rules = std::function<void(GameSession&, Platform&)>;
 
 // Runs the recorded game on the rules (by default the main loop). `inner` only draws, sounds and
 // lends the built-in resources; in watch mode it also paces the frames and takes the viewer's
-// keys.
+// keys, and a jump back plays the game again from the recording's start.
 Outcome play_recording(const Recording& recording, Platform& inner, Mode mode,
                        const Rules& rules = {});
 
@@ -35,14 +36,17 @@ std::string result_line(const Outcome& o);
 
 class ReplayPlatform final : public Platform {
 public:
-    // Decodes the game's start into `session`; throws Parted when the stream is damaged.
-    ReplayPlatform(Platform& inner, const Recording& recording, GameSession& session, Mode mode);
+    // Decodes the game's start into `session`; throws Parted when the stream is damaged. Watch
+    // mode needs the `viewer`, which outlives this player across jumps back.
+    ReplayPlatform(Platform& inner, const Recording& recording, GameSession& session, Mode mode,
+                   Viewer* viewer = nullptr);
 
     struct Ended {};
     struct Parted {
         std::string message;
     };
     struct Left {};
+    struct Back {};  // the viewer asked for the game from its start again
 
     void check_complete() const;  // when the rules have stopped: throws Parted if answers are left
     std::uint64_t passes() const { return passes_; }
@@ -122,7 +126,6 @@ private:
     [[noreturn]] void part(const std::string& what) const;
     void show_frame();
     void draw_frame(bool overlay);
-    bool pressed(int code);
     std::int32_t map_channel(std::int32_t channel) const;
 
     Platform& inner_;
@@ -140,13 +143,11 @@ private:
     std::uint64_t calls_ = 0, answers_ = 0, passes_ = 0, frames_ = 0;
 
     // Watching.
+    Viewer* viewer_;
     std::vector<Command> frame_;
-    int speed_ = 0;  // -2 a quarter, -1 half, 0 as played, 1..3 twice to eight times, 4 flat out
-    bool paused_ = false;
+    std::optional<std::int32_t> clock_;  // the game time the rules were last told
     std::int32_t last_shown_ = 0;
     std::int32_t recorded_music_channel_ = 0;
-    std::int32_t music_channel_ = 0;
-    std::array<bool, 256> held_{};
 };
 
 }  // namespace tervik::replay
