@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <set>
@@ -257,7 +258,8 @@ TEST_F(WatchedGame, EscapeLeavesAtOnceAndBackWorksFromTheGameOverPage) {
     const Watched again = watch("short.tvr", {{last - 10, key::backspace}});
     ASSERT_EQ(again.outcome.end, Outcome::End::as_recorded) << again.outcome.message;
     ASSERT_EQ(again.frames.size(), ref.size() - 10 + ref.size());
-    EXPECT_TRUE(std::equal(again.frames.begin() + (last - 10), again.frames.end(), ref.begin()));
+    EXPECT_TRUE(std::equal(again.frames.begin() + static_cast<std::ptrdiff_t>(last - 10),
+                           again.frames.end(), ref.begin()));
 }
 
 }  // namespace
