@@ -24,6 +24,26 @@ namespace {
 fs::path utf8_path(const std::string& s) {
     return fs::path(std::u8string(s.begin(), s.end()));
 }
+
+// The names in a folder, each once; none when it cannot be read.
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(utf8_path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+// The first bytes of a file, enough to tell its format.
+std::string head_of(const std::string& path) {
+    std::ifstream in(utf8_path(path), std::ios::binary);
+    std::string head(k_version_end, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
 }  // namespace
 
 std::string kept_name(std::int64_t started, std::int32_t score) {
@@ -100,22 +120,14 @@ ReplayKeeper::ReplayKeeper(std::string folder, std::function<void()> after_write
 void ReplayKeeper::remove_leftovers() const {
     remove_leftover_save_files(folder_ + "/" + std::string(k_last_name));
     // Earlier versions wrote NAME.part and renamed it: what a killed write of theirs left.
-    std::error_code ec;
-    std::vector<fs::path> parts;
-    for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : names_in(folder_)) {
         constexpr std::string_view k_part = ".part";
         if (name.size() <= k_part.size() || !name.ends_with(k_part)) continue;
         const std::string_view written(name.data(), name.size() - k_part.size());
-        std::error_code not_regular;
-        if ((written == k_last_name || kept_score(written)) && it->is_regular_file(not_regular)) {
-            parts.push_back(it->path());
-        }
-    }
-    for (const fs::path& part : parts) {
+        if (written != k_last_name && !kept_score(written)) continue;
+        const fs::path part = utf8_path(folder_ + "/" + name);
         std::error_code ignored;
-        fs::remove(part, ignored);
+        if (fs::is_regular_file(part, ignored)) fs::remove(part, ignored);
     }
 }
 
@@ -168,16 +180,12 @@ void ReplayKeeper::keep(const FinishedGame& game) {
 void ReplayKeeper::upgrade_first_format(Platform& inner) {
     try {
         // Only the game's own files: a player's other recordings are theirs.
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
-             it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name == k_last_name || kept_score(name)) names.push_back(name);
-        }
         bool wrote = false;
-        for (const std::string& name : names) {
+        for (const std::string& name : names_in(folder_)) {
+            if (name != k_last_name && !kept_score(name)) continue;
             const std::string path = folder_ + "/" + name;
+            // Every start looks: only a file of the first format is read whole and played.
+            if (format_version_of(head_of(path)) != k_first_format) continue;
             std::string error;
             const auto bytes = read_whole_file(path, k_max_payload + 4096, error);
             if (!bytes) continue;
@@ -196,10 +204,7 @@ void ReplayKeeper::prune(const std::array<std::int32_t, 10>& table_values) {
     // A table entry of a given score may be any of the kept games of that score; of equal scores
     // the newest stands highest and the oldest leaves first, so the newest are kept.
     std::map<std::int32_t, std::vector<std::string>> by_score;
-    std::error_code ec;
-    for (fs::directory_iterator it(utf8_path(folder_), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : names_in(folder_)) {
         if (const auto score = kept_score(name)) by_score[*score].push_back(name);
     }
     for (auto& [score, names] : by_score) {

@@ -138,6 +138,16 @@ bool counts_fit(const Header& h) {
 
 }  // namespace
 
+std::optional<std::uint16_t> format_version_of(std::string_view head) {
+    if (head.size() < k_magic.size() || head.substr(0, k_magic.size()) != k_magic) {
+        return std::nullopt;
+    }
+    Cursor in(head.substr(k_magic.size()));
+    const auto version = static_cast<std::uint16_t>(in.take(2));
+    if (in.short_) return std::nullopt;
+    return version;
+}
+
 std::optional<Recording> decode_file(std::string_view bytes, std::string& error, bool check_sum) {
     if (bytes.size() < k_magic.size() || bytes.substr(0, k_magic.size()) != k_magic) {
         error = "not a Tervik recording";

@@ -64,6 +64,11 @@ std::string encode_file(const Header& header, std::string_view payload);
 std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
                                      bool check_sum = true);
 
+// The format version in a file's first bytes (the magic word and two more), without reading
+// the rest; nothing when they are not a recording's.
+std::optional<std::uint16_t> format_version_of(std::string_view head);
+inline constexpr std::size_t k_version_end = k_magic.size() + 2;
+
 std::uint32_t crc32(std::string_view bytes);
 
 // An adaptive binary range coder (the LZMA kind): the answers the rules get are nearly always
