@@ -52,6 +52,8 @@ bar_past() { [ "$(bar_end)" -gt "$1" ]; }
 
 watch
 e2e_wait_for "the recorded game" 20 e2e_octagon_shown
+# Paused only once some of the game is behind it: a busy machine may show the first frames late.
+e2e_wait_for "the bar of the game played so far" 20 bar_past 16
 e2e_step "Space pauses" 20 space e2e_text_line_at 16 8 "" -- e2e_text_line_at 16 8 Pause
 e2e_wait_for "the keys listed at the bottom" 20 legend_shown
 paused_at=$(bar_end)
