@@ -3,10 +3,13 @@
 # debootstrap --variant=minbase chroot: no compiler, no test libraries, no caches), in a fresh
 # clone, cold; then in a second fresh clone on the same machine, warm (the libraries built from
 # source packages cached by the first run).
-# Usage (as root): bench/fresh_machine.sh [DIR]   (DIR: where the chroot goes; kept afterwards)
+# Usage (as root): bench/fresh_machine.sh [--cold-only] [DIR]
+#   DIR: where the chroot goes; kept afterwards. --cold-only: the first run only.
 # Prints the two times and each run's summary; the runs' whole output is in DIR/root/*.log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cold_only=0
+if [ "${1:-}" = --cold-only ]; then cold_only=1; shift; fi
 dir=${1:-/var/tmp/tervik-fresh}
 [ "$(id -u)" -eq 0 ] || { echo "bench/fresh_machine.sh must run as root (debootstrap, chroot)" >&2; exit 1; }
 command -v debootstrap >/dev/null || { echo "needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
@@ -54,5 +57,6 @@ run() {
 echo "HEAD $(git -C "$root" rev-parse --short HEAD), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 run cold
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$cold_only" -eq 1 ] && exit 0
 run warm
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
