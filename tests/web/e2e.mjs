@@ -33,6 +33,10 @@ const require = createRequire(import.meta.url);
 const puppeteer = require("puppeteer-core");
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const site = resolve(process.argv[2] ?? join(sourceDir, "build-web/site"));
+// The recording the browser offered for download is left beside the site, where
+// tests/replay/across_systems.sh plays it on the other systems' builds; none from an earlier run.
+const madeInBrowser = join(site, "..", "made-in-browser.tvr");
+rmSync(madeInBrowser, { force: true });
 const scoreDb = "/tervik";
 const scoreKey = "/tervik/high.dat";
 const started = Date.now();
@@ -387,13 +391,15 @@ async function replayRun(browser, url, pictures) {
     const d = window.tervikDownload;
     if (!d) return null;
     const bytes = new Uint8Array(await (await fetch(d.href)).arrayBuffer());
-    return { name: d.name, size: bytes.length, magic: Array.from(bytes.slice(1, 4)) };
+    return { name: d.name, bytes: Array.from(bytes) };
   });
-  if (!saved || !saved.name.endsWith(".tvr") || saved.size < 100 ||
-      String.fromCharCode(...saved.magic) !== "TVR") {
-    fail(`no recording was offered for download: ${JSON.stringify(saved)}`);
+  const bytes = Buffer.from(saved?.bytes ?? []);
+  if (!saved || !saved.name.endsWith(".tvr") || bytes.length < 100 ||
+      bytes.subarray(1, 4).toString("latin1") !== "TVR") {
+    fail(`no recording was offered for download: ${saved?.name}, ${bytes.length} bytes`);
   }
-  log(`the recording offered as ${saved.name}, ${saved.size} bytes`);
+  writeFileSync(madeInBrowser, bytes);
+  log(`the recording offered as ${saved.name}, ${bytes.length} bytes`);
 
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#replay-last")]);
   await step(page, pictures, "the last game being watched", 60, (s) => s.octagon());
