@@ -5,12 +5,14 @@
 //      audio context runs and the music sounds after the first key; Alt+Enter and F11 toggle
 //      full screen; a hidden tab pauses play; the console stays free of errors;
 //   2. touch on a phone-sized screen: the buttons show, the canvas gets the screen's real
-//      pixels, and a game is started, turned and dropped to its end by the buttons alone;
+//      pixels, a game is started, turned and dropped to its end by the buttons alone, and a
+//      name typed through the phone keyboard's text input (no key events) is stored;
 //   3. ENDE ends the game and the page shows its closing screen;
 //   4. storage refused: the page says so and the game plays with the shipped table;
 //   5. recordings: the keyboard run's game saved as a download, watched from the bar's button
-//      at full speed to its game-over page and the closing screen, and a golden recording
-//      chosen with the file button played and left with Escape.
+//      at full speed to its game-over page and the closing screen, a golden recording
+//      chosen with the file button played and left with Escape, the games kept with the
+//      table listed and one watched, and a file that is no recording refused;
 //   6. installable: Chromium names no installability error, the manifest is read as written,
 //      and the Installieren button takes the browser's offer;
 //   7. offline: after one visit the server stops, and the game starts, plays to a name entry
@@ -324,6 +326,10 @@ async function touchRun(browser, url, pictures) {
   const errors = [];
   watchConsole(page, errors);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  // From a table of zeros the game ends in the name entry.
+  await page.goto(url + "storage-setup", { waitUntil: "load" });
+  await storeZeroTable(page);
+  errors.length = 0;  // the setup page's own 404
   await page.goto(url, { waitUntil: "load" });
   await step(page, pictures, "the title on a phone", 60, (s) => s.title());
   const layout = await page.evaluate(() => ({
@@ -364,6 +370,34 @@ async function touchRun(browser, url, pictures) {
   await page.touchscreen.touchStart(...(await centre("#touch [data-key=Space]")));
   await step(page, pictures, "game over by the drop button", 240, (s) => s.gameOver());
   await page.touchscreen.touchEnd();
+
+  // The name typed on the phone's keyboard: text input, composition and deletion as a phone
+  // sends them, with no key events at all.
+  await hold("Enter", 5);
+  await page.waitForSelector("#name-field:not([hidden])", { timeout: 30000 });
+  await page.touchscreen.tap(...(await centre("#name-field")));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Input.insertText", { text: "Zoe" });
+  await page.evaluate(() => document.execCommand("delete"));
+  await cdp.send("Input.imeSetComposition", { text: "ë", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.insertText", { text: "ë" });
+  await cdp.send("Input.insertText", { text: "😀s" });  // the table has no byte for the face
+  // Ink in the fourth letter's cell: the game has taken all four (at this pixel ratio the
+  // glyphs' edges are too soft for the exact span; the stored table checks the letters).
+  await step(page, pictures, "the name typed on the phone's keyboard", 15,
+             async (s) => ((await s.whiteSpan(284, 300, 80, 16)) ?? [0, 0])[1] >= 324);
+  const field = await page.$eval("#name-field", (f) => f.value);
+  if (field !== "Zoës") fail(`the name field shows ${JSON.stringify(field)}, not what the game has`);
+  await hold("Enter", 5);
+  await page.waitForSelector("#name-field", { hidden: true, timeout: 15000 });
+  const until = Date.now() + 15000;
+  for (;;) {
+    const best = tableEntries((await storedTable(page)) ?? [])[9];
+    if (best[1] === "Zo\xebs") break;
+    if (Date.now() > until) fail(`the phone's name was not stored: ${JSON.stringify(best)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  log("a name typed through the phone's text input, with a composition, stored as Zoës");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   await context.close();
 }

@@ -94,7 +94,9 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             pad_in_use_ = false;
             for (const char32_t c : utf8_code_points(event.text.text)) {
-                typed_.push_back(static_cast<std::int32_t>(c));
+                // The table keeps one byte a letter: a letter beyond Latin-1 is dropped as it is
+                // typed, rather than stored as whatever its low byte happens to be.
+                if (c <= 0xFF) typed_.push_back(static_cast<std::int32_t>(c));
             }
             return false;
         case SDL_CONTROLLERDEVICEADDED:

@@ -13,6 +13,7 @@
 #include "platform/sdl/utf8.h"
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
+#include "platform/system/name_field.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/score_sync.h"
 #include "platform/system/thread_priority.h"
@@ -201,6 +202,7 @@ void SdlPlatform::clear() {
 }
 
 void SdlPlatform::present() {
+    if (name_entry_ != chars_asked_) name_entry_shown(chars_asked_);
     name_entry_ = chars_asked_;
     chars_asked_ = false;
     if (!name_entry_) pad_letters_.reset();
