@@ -12,6 +12,7 @@ namespace {
 
 // Two servers starting at once must not both create the table: the first takes this lock.
 constexpr const char* k_schema = R"(
+SET client_min_messages = warning;
 SELECT pg_advisory_lock(7410301);
 CREATE TABLE IF NOT EXISTS games (
     id BIGSERIAL PRIMARY KEY,

@@ -206,6 +206,25 @@ ScoreServer::ScoreServer(Storage& storage, const Limits& limits)
     http.set_keep_alive_timeout(limits.read_timeout_seconds);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
+    // Decided on the headers alone, before a byte of the body is read: httplib's own check
+    // would first read and throw away whatever a client says it sends. A body sent in chunks
+    // has no length to judge, so an upload must give one.
+    const std::size_t max_upload = limits.max_upload;
+    http.set_pre_routing_handler([max_upload](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
+        const std::string length = req.get_header_value("Content-Length");
+        const auto declared = whole_number(length);
+        if (length.empty() || !declared || *declared < 0) {
+            send_error(res, 411, "an upload must say its length (Content-Length)");
+        } else if (static_cast<std::uint64_t>(*declared) > max_upload) {
+            send_error(res, 413, "the recording is too large");
+        } else {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        // The unread body must not be taken for the next request.
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http.Post("/api/games", [&s](const auto& req, auto& res) { s.upload(req, res); });
     http.Get("/api/table", [&s](const auto& req, auto& res) { s.table(req, res); });
     http.Get(R"(/api/games/(\d{1,18})\.tvr)",
