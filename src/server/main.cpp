@@ -3,6 +3,8 @@
 // one service.
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -137,15 +139,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tervik-scores: cannot listen on %s:%d\n", o.host.c_str(), o.port);
         return 1;
     }
-    std::thread stopper([&http, stop_signals] {
+    // A stop asked for before the server runs would be forgotten once it starts: it is asked
+    // again until serving has ended.
+    std::atomic<bool> ended{false};
+    std::thread stopper([&http, &ended, stop_signals] {
         int signal = 0;
         sigwait(&stop_signals, &signal);
-        http.stop();
+        while (!ended) {
+            http.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     std::printf("tervik-scores: listening on %s:%d\n", o.host.c_str(), *port);
     std::fflush(stdout);
     const bool served = http.serve();
-    // serve() also ends when listening fails; the stopper must not outlive main either way.
+    ended = true;
+    // Ends the stopper's wait when serving ended without a signal (it stays pending otherwise).
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     return served ? 0 : 1;

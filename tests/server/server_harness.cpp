@@ -140,8 +140,8 @@ bool ScoreServerProcess::stop() {
 Reply ScoreServerProcess::upload(const std::string& name, const std::string& bytes) const {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(30, 0);
-    return reply_of(
-        c.Post("/api/games?name=" + percent_encoded(name), bytes, "application/octet-stream"));
+    return reply_of(c.Post(httplib::append_query_params("/api/games", {{"name", name}}), bytes,
+                           "application/octet-stream"));
 }
 
 Reply ScoreServerProcess::get(const std::string& path) const {
@@ -235,21 +235,6 @@ std::string PostgresCluster::new_database() {
     PQclear(r);
     PQfinish(c);
     return base + name;
-}
-
-std::string percent_encoded(const std::string& text) {
-    static constexpr char k_hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += k_hex[c >> 4];
-            out += k_hex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -53,7 +53,6 @@ private:
     int databases_ = 0;
 };
 
-std::string percent_encoded(const std::string& text);
 std::string read_file(const std::filesystem::path& path);
 std::filesystem::path golden_folder();
 
