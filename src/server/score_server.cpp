@@ -2,6 +2,7 @@
 #include "server/score_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <future>
@@ -60,11 +61,13 @@ json row_json(const TableRow& r) {
                 {"level", r.level}, {"played", r.played}, {"id", r.id}};
 }
 
-// httplib's own pool queues every accepted connection; this one makes the accepting loop wait
-// instead, so connections beyond what is served wait in the kernel's backlog, not in memory.
+// httplib's own pool queues every accepted connection, however many; this one holds a bounded
+// number (a socket each, no more) and then makes the accepting loop wait. The kernel's backlog
+// behind it is only a handful, so the queue is long enough that a burst of readers waits here
+// for a thread rather than being dropped and retried a second later.
 class ConnectionQueue final : public httplib::TaskQueue {
 public:
-    explicit ConnectionQueue(std::size_t threads) : queue_(threads, threads) {}
+    ConnectionQueue(std::size_t threads, std::size_t waiting) : queue_(threads, waiting) {}
     void enqueue(std::function<void()> fn) override { queue_.push(std::move(fn)); }
     void shutdown() override { queue_.shutdown(); }
 
@@ -122,6 +125,7 @@ struct ScoreServer::State {
     WorkQueue queue;
     UploadLimit upload_limit;
     httplib::Server http;
+    int listening = -1;
 };
 
 void ScoreServer::State::upload(const httplib::Request& req, httplib::Response& res) {
@@ -198,8 +202,16 @@ ScoreServer::ScoreServer(Storage& storage, const Limits& limits)
     : state_(std::make_unique<State>(storage, limits)) {
     State& s = *state_;
     httplib::Server& http = s.http;
-    const std::size_t threads = limits.http_threads;
-    http.new_task_queue = [threads] { return new ConnectionQueue(threads); };
+    const std::size_t threads = limits.http_threads, waiting = limits.waiting_connections;
+    http.new_task_queue = [threads, waiting] { return new ConnectionQueue(threads, waiting); };
+    // httplib listens with a backlog of five: a burst of readers arriving while the accepting
+    // thread waits for a processor overflows it, and each dropped connection is tried again by
+    // its client a whole second later. The socket is noted here and given a longer backlog once
+    // bound (listening again on a listening socket only changes its backlog).
+    http.set_socket_options([&s](int sock) {
+        httplib::default_socket_options(sock);
+        s.listening = sock;
+    });
     http.set_payload_max_length(limits.max_upload);
     http.set_read_timeout(limits.read_timeout_seconds, 0);
     http.set_write_timeout(limits.read_timeout_seconds, 0);
@@ -260,11 +272,12 @@ ScoreServer::~ScoreServer() = default;
 
 std::optional<int> ScoreServer::bind(const std::string& host, int port) {
     if (port == 0) {
-        const int bound = state_->http.bind_to_any_port(host);
-        if (bound <= 0) return std::nullopt;
-        return bound;
+        port = state_->http.bind_to_any_port(host);
+        if (port <= 0) return std::nullopt;
+    } else if (!state_->http.bind_to_port(host, port)) {
+        return std::nullopt;
     }
-    if (!state_->http.bind_to_port(host, port)) return std::nullopt;
+    if (state_->listening >= 0) ::listen(state_->listening, 512);
     return port;
 }
 

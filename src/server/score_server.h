@@ -14,10 +14,11 @@
 namespace tervik::server {
 
 struct Limits {
-    std::size_t workers = 2;            // games verified at once
-    std::size_t queue = 8;              // uploads waiting for a worker before 503
-    std::size_t http_threads = 32;      // connections served at once
-    std::size_t max_upload = 4u << 20;  // a long game is some ten kilobytes
+    std::size_t workers = 2;                // games verified at once
+    std::size_t queue = 8;                  // uploads waiting for a worker before 503
+    std::size_t http_threads = 32;          // connections served at once
+    std::size_t waiting_connections = 256;  // accepted, waiting for one of those threads
+    std::size_t max_upload = 1u << 20;      // a game of 48 rows is ten kilobytes
     std::chrono::milliseconds replay_limit{10000};
     double uploads_per_minute = 30, upload_burst = 10;
     int read_timeout_seconds = 5;
