@@ -214,7 +214,8 @@ TEST_P(WorldTable, NamesAreStoredAndReturnedExactlyAndNothingInThemIsObeyed) {
                       "\xC3\xB6\xC3\xBC\xC3\x9F"),
           std::string(""), std::string("tab\there"), std::string("nul\0x", 5), std::string("\xC3("),
           std::string("\xC0\xAF"), std::string("\xED\xA0\x80")}) {
-        const Reply r = server->upload(bad, games[names.size()].file);
+        // A game already ranked: with the name wrongly taken, it would answer 200.
+        const Reply r = server->upload(bad, games[0].file);
         EXPECT_EQ(r.status, 400) << ::testing::PrintToString(bad) << ": " << r.body;
     }
     EXPECT_EQ(server->get("/api/table").json().size(), names.size());
