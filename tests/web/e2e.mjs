@@ -33,6 +33,10 @@ const require = createRequire(import.meta.url);
 const puppeteer = require("puppeteer-core");
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const site = resolve(process.argv[2] ?? join(sourceDir, "build-web/site"));
+// The recording the browser offered for download is left beside the site, where
+// tests/replay/across_systems.sh plays it on the other systems' builds; none from an earlier run.
+const madeInBrowser = join(site, "..", "made-in-browser.tvr");
+rmSync(madeInBrowser, { force: true });
 const scoreDb = "/tervik";
 const scoreKey = "/tervik/high.dat";
 const started = Date.now();
@@ -382,18 +386,21 @@ async function replayRun(browser, url, pictures) {
       window.tervikDownload = { name: this.download, href: this.href };
     };
   });
+  await page.click("#replay-kept");
   await page.click("#replay-save");
   const saved = await page.evaluate(async () => {
     const d = window.tervikDownload;
     if (!d) return null;
     const bytes = new Uint8Array(await (await fetch(d.href)).arrayBuffer());
-    return { name: d.name, size: bytes.length, magic: Array.from(bytes.slice(1, 4)) };
+    return { name: d.name, bytes: Array.from(bytes) };
   });
-  if (!saved || !saved.name.endsWith(".tvr") || saved.size < 100 ||
-      String.fromCharCode(...saved.magic) !== "TVR") {
-    fail(`no recording was offered for download: ${JSON.stringify(saved)}`);
+  const bytes = Buffer.from(saved?.bytes ?? []);
+  if (!saved || !saved.name.endsWith(".tvr") || bytes.length < 100 ||
+      bytes.subarray(1, 4).toString("latin1") !== "TVR") {
+    fail(`no recording was offered for download: ${saved?.name}, ${bytes.length} bytes`);
   }
-  log(`the recording offered as ${saved.name}, ${saved.size} bytes`);
+  writeFileSync(madeInBrowser, bytes);
+  log(`the recording offered as ${saved.name}, ${bytes.length} bytes`);
 
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#replay-last")]);
   await step(page, pictures, "the last game being watched", 60, (s) => s.octagon());
@@ -405,6 +412,7 @@ async function replayRun(browser, url, pictures) {
   // "Noch einmal spielen" reloads the page: looking before the new document stands finds no canvas.
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
   await step(page, pictures, "the title after the replay", 60, (s) => s.title());
+  await page.click("#replay-kept");
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#replay-open")]);
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
                      chooser.accept([join(sourceDir, "tests/replay/golden/short.tvr")])]);
@@ -412,6 +420,36 @@ async function replayRun(browser, url, pictures) {
   await press(page, "Escape");
   await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
   log("a chosen recording played and left with Escape");
+
+  // The games kept with the table: the keyboard run's, under the name typed there, to watch.
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
+  await step(page, pictures, "the title before the kept games", 60, (s) => s.title());
+  const [best, name] = tableEntries((await storedTable(page)) ?? [])[9];
+  await page.click("#replay-kept");
+  await page.waitForSelector("#kept:not([hidden])", { timeout: 10000 });
+  const rows = await page.$$eval("#kept-rows tr",
+                                 (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  if (rows.length !== 1 || rows[0][1] !== best || rows[0][2] !== "Jörg" || name !== "J\xf6rg" ||
+      !/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(rows[0][0]))
+    fail(`the kept games are ${JSON.stringify(rows)}, the table's best is ${best} for ${name}`);
+  writeFileSync(join(work, "kept-games.png"), await page.screenshot());
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
+                     page.click("#kept-rows tr button")]);
+  await step(page, pictures, "the kept game being watched", 60, (s) => s.octagon());
+  await press(page, "Escape");
+  await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
+  log(`the kept games list ${JSON.stringify(rows[0].slice(0, 3))}, and its game plays`);
+
+  // A file that is no recording is refused on the page, which goes on as it was.
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
+  await step(page, pictures, "the title before a wrong file", 60, (s) => s.title());
+  await page.click("#replay-kept");
+  const [wrong] = await Promise.all([page.waitForFileChooser(), page.click("#replay-open")]);
+  await wrong.accept([join(sourceDir, "dist/web/page.css")]);
+  await page.waitForFunction(() => document.getElementById("notice").textContent ===
+                             "Das ist keine Tervik-Aufzeichnung.", { timeout: 10000 });
+  await step(page, pictures, "the title still there after the wrong file", 15, (s) => s.title());
+  log("a file that is no recording is refused with a notice");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   await page.close();
 }
