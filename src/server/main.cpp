@@ -22,7 +22,7 @@ constexpr const char* k_usage =
     "Usage: tervik-scores --listen HOST:PORT (--data DIR | --database "
     "postgresql://USER@HOST:PORT/DB)\n"
     "                     [--workers N] [--queue N] [--max-upload BYTES] [--replay-limit SECONDS]\n"
-    "                     [--uploads-per-minute N] [--upload-burst N]\n"
+    "                     [--uploads-per-minute N] [--upload-burst N] [--site DIR]\n"
     "\n"
     "Serves the world table: POST /api/games?name=NAME (a recording), GET /api/table?limit=N,\n"
     "GET /api/games/ID.tvr. Every game is replayed before it is ranked.\n"
@@ -30,6 +30,7 @@ constexpr const char* k_usage =
     "                         output says which)\n"
     "  --data DIR             keep the table in DIR/scores.sqlite\n"
     "  --database URL         keep it in PostgreSQL instead\n"
+    "  --site DIR             serve the browser build in DIR at /\n"
     "  --workers N            games replayed at once (default: one per processor)\n"
     "  --queue N              uploads waiting for a worker before the server answers 503\n"
     "  --max-upload BYTES     the largest recording taken (default 4194304)\n"
@@ -40,7 +41,7 @@ constexpr const char* k_usage =
 struct Options {
     std::string host;
     int port = -1;
-    std::string data, database;
+    std::string data, database, site;
     tervik::server::Limits limits;
 };
 
@@ -84,6 +85,8 @@ Options parse(const std::vector<std::string>& args) {
             o.port = static_cast<int>(number(a, v.substr(colon + 1), 0, 65535));
         } else if (a == "--data") {
             o.data = v;
+        } else if (a == "--site") {
+            o.site = v;
         } else if (a == "--database") {
             o.database = v;
         } else if (a == "--workers") {
@@ -133,7 +136,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tervik-scores: %s\n", e.message.c_str());
         return 1;
     }
-    server::ScoreServer http(*storage, o.limits);
+    std::optional<server::Site> site;
+    if (!o.site.empty()) {
+        try {
+            site = server::Site::load(o.site);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tervik-scores: %s\n", e.what());
+            return 1;
+        }
+        if (site->empty()) {
+            std::fprintf(stderr, "tervik-scores: %s holds no files\n", o.site.c_str());
+            return 1;
+        }
+    }
+    server::ScoreServer http(*storage, o.limits, site ? &*site : nullptr);
     const auto port = http.bind(o.host, o.port);
     if (!port) {
         std::fprintf(stderr, "tervik-scores: cannot listen on %s:%d\n", o.host.c_str(), o.port);

@@ -198,7 +198,7 @@ void ScoreServer::State::recording(const httplib::Request& req, httplib::Respons
     res.set_content(std::move(*bytes), "application/octet-stream");
 }
 
-ScoreServer::ScoreServer(Storage& storage, const Limits& limits)
+ScoreServer::ScoreServer(Storage& storage, const Limits& limits, const Site* site)
     : state_(std::make_unique<State>(storage, limits)) {
     State& s = *state_;
     httplib::Server& http = s.http;
@@ -242,6 +242,24 @@ ScoreServer::ScoreServer(Storage& storage, const Limits& limits)
     http.Get(R"(/api/games/(\d{1,18})\.tvr)",
              [&s](const auto& req, auto& res) { s.recording(req, res); });
 
+    if (site) {
+        http.Get(R"(/[^?]*)", [site](const httplib::Request& req, httplib::Response& res) {
+            const SiteFile* f = site->find(req.path);
+            if (!f) return send_error(res, 404, "nothing here");
+            res.set_header("Cache-Control", f->cache_control);
+            res.set_header("ETag", f->etag);
+            res.set_header("Vary", "Accept-Encoding");
+            if (req.get_header_value("If-None-Match") == f->etag) {
+                res.status = 304;
+                return;
+            }
+            const bool gzip =
+                !f->gzipped.empty() &&
+                req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+            if (gzip) res.set_header("Content-Encoding", "gzip");
+            res.set_content(gzip ? f->gzipped : f->bytes, f->type);
+        });
+    }
     http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         // httplib takes a form's body for a short list of fields; a recording sent as a form

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/site.h"
 #include "server/storage.h"
 
 namespace tervik::server {
@@ -30,7 +31,8 @@ std::optional<std::string> name_problem(std::string_view name);
 
 class ScoreServer {
 public:
-    ScoreServer(Storage& storage, const Limits& limits);
+    // With a `site`, its files are served at / beside the API.
+    ScoreServer(Storage& storage, const Limits& limits, const Site* site = nullptr);
     ~ScoreServer();
     // Binds (port 0: any free port) and returns the port, or nothing when it cannot.
     std::optional<int> bind(const std::string& host, int port);

@@ -85,6 +85,7 @@ Reply reply_of(const httplib::Result& r) {
     if (r) {
         out.status = r->status;
         out.body = r->body;
+        for (const auto& [name, value] : r->headers) out.headers.emplace(name, value);
     }
     return out;
 }
@@ -144,10 +145,15 @@ Reply ScoreServerProcess::upload(const std::string& name, const std::string& byt
                            "application/octet-stream"));
 }
 
-Reply ScoreServerProcess::get(const std::string& path) const {
+Reply ScoreServerProcess::get(const std::string& path,
+                              const std::vector<std::pair<std::string, std::string>>& headers,
+                              bool raw) const {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(30, 0);
-    return reply_of(c.Get(path));
+    c.set_decompress(!raw);
+    httplib::Headers h;
+    for (const auto& [name, value] : headers) h.emplace(name, value);
+    return reply_of(c.Get(path, h));
 }
 
 std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string& why) {

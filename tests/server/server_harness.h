@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,6 +18,11 @@ namespace tervik::testing {
 struct Reply {
     int status = 0;  // 0: no answer at all
     std::string body;
+    std::multimap<std::string, std::string> headers;
+    std::string header(const std::string& name) const {
+        const auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    }
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
 
@@ -31,7 +37,10 @@ public:
 
     int port() const { return port_; }
     Reply upload(const std::string& name, const std::string& bytes) const;
-    Reply get(const std::string& path) const;
+    // `raw`: the body as it came over the wire, not decompressed.
+    Reply get(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& headers = {},
+              bool raw = false) const;
 
 private:
     pid_t pid_ = -1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -273,10 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Storage, WorldTable,
                              return test.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
                          });
 
-// The limits do not depend on where the table is kept: they are tried on SQLite.
-class Limits : public WorldTable {};
+// What does not depend on where the table is kept (the limits, the site) is tried on SQLite.
+class OnSqlite : public WorldTable {};
 
-TEST_P(Limits, OneAddressCanSendOnlySoManyGamesAMinute) {
+TEST_P(OnSqlite, OneAddressCanSendOnlySoManyGamesAMinute) {
     const auto server = start({"--upload-burst", "3", "--uploads-per-minute", "0.01"});
     ASSERT_TRUE(server);
     for (int i = 0; i < 3; ++i) {
@@ -289,7 +290,7 @@ TEST_P(Limits, OneAddressCanSendOnlySoManyGamesAMinute) {
     EXPECT_EQ(server->get("/api/table").status, 200);
 }
 
-TEST_P(Limits, AReplayThatRunsOutOfTimeIsRefused) {
+TEST_P(OnSqlite, AReplayThatRunsOutOfTimeIsRefused) {
     const auto server = start({"--replay-limit", "0.001"});
     ASSERT_TRUE(server);
     const Reply r = server->upload("Slow", golden("long"));
@@ -297,7 +298,7 @@ TEST_P(Limits, AReplayThatRunsOutOfTimeIsRefused) {
     EXPECT_NE(r.json()["error"].get<std::string>().find("too long"), std::string::npos) << r.body;
 }
 
-TEST_P(Limits, AFullQueueAnswers503AndTheTableIsStillRead) {
+TEST_P(OnSqlite, AFullQueueAnswers503AndTheTableIsStillRead) {
     const auto server = start({"--workers", "1", "--queue", "1"});
     ASSERT_TRUE(server);
     // Different games, so every upload is replayed in full.
@@ -331,7 +332,7 @@ TEST_P(Limits, AFullQueueAnswers503AndTheTableIsStillRead) {
 }
 
 // httplib's own size check reads a body it will refuse: this one answers from the headers.
-TEST_P(Limits, ATooLargeUploadIsRefusedBeforeItsBodyIsSent) {
+TEST_P(OnSqlite, ATooLargeUploadIsRefusedBeforeItsBodyIsSent) {
     const auto server = start({"--max-upload", "65536"});
     ASSERT_TRUE(server);
     const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -353,7 +354,50 @@ TEST_P(Limits, ATooLargeUploadIsRefusedBeforeItsBodyIsSent) {
     EXPECT_EQ(std::string(buffer, 12), "HTTP/1.1 413");
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, Limits, ::testing::Values(Backend::sqlite),
+TEST_P(OnSqlite, TheSiteIsServedCompressedWithValidatorsBesideTheApi) {
+    const fs::path site = folder_ / "site";
+    fs::create_directories(site / "assets");
+    std::string program;
+    for (int i = 0; i < 4000; ++i) program += "(func $f" + std::to_string(i % 50) + ")";
+    const std::map<std::string, std::string> files{
+        {"index.html", "<!doctype html><title>Tervik</title>" + std::string(2000, ' ') + "<p>"},
+        {"tervik.wasm", program},
+        {"assets/page.0123abcd.js", "console.log('" + std::string(3000, 'x') + "');"},
+    };
+    for (const auto& [name, bytes] : files) std::ofstream(site / name, std::ios::binary) << bytes;
+    const auto server = start({"--site", site.string()});
+    ASSERT_TRUE(server);
+
+    struct Case {
+        const char* path;
+        const char* file;
+        const char* cache;
+    };
+    for (const Case& c :
+         {Case{"/", "index.html", "no-cache"}, Case{"/tervik.wasm", "tervik.wasm", "no-cache"},
+          Case{"/assets/page.0123abcd.js", "assets/page.0123abcd.js",
+               "public, max-age=31536000, immutable"}}) {
+        const std::string& bytes = files.at(c.file);
+        const Reply packed = server->get(c.path, {{"Accept-Encoding", "gzip"}}, true);
+        EXPECT_EQ(packed.status, 200) << c.path;
+        EXPECT_EQ(packed.header("Content-Encoding"), "gzip") << c.path;
+        EXPECT_EQ(packed.headers.count("Content-Encoding"), 1u) << c.path << " compressed twice";
+        EXPECT_LT(packed.body.size(), bytes.size() / 4) << c.path;
+        EXPECT_EQ(packed.header("Cache-Control"), c.cache) << c.path;
+        const Reply whole = server->get(c.path, {{"Accept-Encoding", "gzip"}});
+        EXPECT_TRUE(whole.body == bytes) << c.path << " does not come back as it is";
+        const Reply plain = server->get(c.path);
+        EXPECT_TRUE(plain.body == bytes && plain.header("Content-Encoding").empty()) << c.path;
+        const Reply again = server->get(c.path, {{"If-None-Match", packed.header("ETag")}});
+        EXPECT_EQ(again.status, 304) << c.path;
+    }
+    for (const char* missing : {"/nothing.js", "/../etc/passwd", "/assets"}) {
+        EXPECT_EQ(server->get(missing).status, 404) << missing;
+    }
+    EXPECT_EQ(server->get("/api/table").json(), json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OnSqlite, ::testing::Values(Backend::sqlite),
                          [](const auto&) { return "SQLite"; });
 
 }  // namespace
