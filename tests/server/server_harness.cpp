@@ -196,31 +196,50 @@ std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string& why) {
     const int log = open((c->folder_.string() + ".log").c_str(),
                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (run(initdb, log) != 0) {
-        ADD_FAILURE() << "initdb failed; see " << c->folder_.string() << ".log";
+        close(log);
+        ADD_FAILURE() << "initdb failed:\n" << read_file(c->folder_.string() + ".log");
         return nullptr;
     }
-    c->port_ = free_port();
-    std::vector<std::string> postgres = as_user;
-    for (const std::string& a :
-         {(bin / "postgres").string(), std::string("-D"), data, std::string("-h"),
-          std::string("127.0.0.1"), std::string("-p"), std::to_string(c->port_), std::string("-k"),
-          c->folder_.string(), std::string("-c"), std::string("fsync=off")}) {
-        postgres.push_back(a);
-    }
-    c->pid_ = spawn(postgres, log, true);
-    close(log);
-    const std::string url =
-        "postgresql://tervik@127.0.0.1:" + std::to_string(c->port_) + "/postgres";
-    const auto until = Clock::now() + std::chrono::seconds(30);
-    while (PQping(url.c_str()) != PQPING_OK) {
-        if (Clock::now() > until || wait_for(c->pid_, std::chrono::milliseconds(0))) {
-            ADD_FAILURE() << "PostgreSQL did not start; see " << c->folder_.string() << ".log";
-            c->pid_ = -1;
-            return nullptr;
+    const std::string log_path = c->folder_.string() + ".log";
+    auto log_tail = [&] {
+        const std::string text = read_file(log_path);
+        return text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    };
+    // The port was free a moment ago; a test started beside this one may take it first, and
+    // then PostgreSQL stops at once and another port is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        c->port_ = free_port();
+        std::vector<std::string> postgres = as_user;
+        for (const std::string& a :
+             {(bin / "postgres").string(), std::string("-D"), data, std::string("-h"),
+              std::string("127.0.0.1"), std::string("-p"), std::to_string(c->port_),
+              std::string("-k"), c->folder_.string(), std::string("-c"),
+              std::string("fsync=off")}) {
+            postgres.push_back(a);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        c->pid_ = spawn(postgres, log, true);
+        const std::string url =
+            "postgresql://tervik@127.0.0.1:" + std::to_string(c->port_) + "/postgres";
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        bool stopped = false;
+        while (!stopped && PQping(url.c_str()) != PQPING_OK) {
+            stopped = wait_for(c->pid_, std::chrono::milliseconds(0)).has_value();
+            if (!stopped && Clock::now() > until) {
+                close(log);
+                ADD_FAILURE() << "PostgreSQL did not answer within 30 s:\n" << log_tail();
+                return nullptr;  // and the cluster's end stops it
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!stopped) {
+            close(log);
+            return c;
+        }
+        c->pid_ = -1;
     }
-    return c;
+    close(log);
+    ADD_FAILURE() << "PostgreSQL did not start:\n" << log_tail();
+    return nullptr;
 }
 
 PostgresCluster::~PostgresCluster() {
