@@ -4,14 +4,15 @@
 # be installed from here.
 
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
-                      libpng-dev libjpeg-dev libogg-dev libvorbis-dev)
+                      libpng-dev libjpeg-dev libogg-dev libvorbis-dev
+                      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
 # dpkg-shlibdeps (in dpkg-dev) names the libraries the package depends on; CPack asks `file`
 # which of the installed files it must scan.
 tervik_package_packages=(dpkg-dev file)
 # xfonts-base: the core fonts SDL's message box needs, which a minimal X server lacks.
 tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagick x11-utils
                       x11-xkb-utils sox desktop-file-utils appstream shared-mime-info libglib2.0-bin
-                      binutils-arm-linux-gnueabihf
+                      binutils-arm-linux-gnueabihf postgresql-15
                       "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
 # its tests run under node and in headless Chromium.
@@ -26,6 +27,19 @@ tervik_missing_packages() {
     done
 }
 
+# The server tests start a PostgreSQL of their own in a temporary folder. Installed as it
+# comes, the server package would also make and start a cluster for the whole machine: its
+# settings package is installed first and told to make none.
+tervik_no_default_cluster() {
+    [ -z "$(tervik_missing_packages postgresql-15)" ] && return 0
+    tervik_install_packages "to run the score server's tests" postgresql-common || return 1
+    local conf=/etc/postgresql-common/createcluster.conf
+    grep -q '^create_main_cluster *= *false' "$conf" 2>/dev/null && return 0
+    local -a as_root=()
+    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+    "${as_root[@]}" sed -i 's/^#* *create_main_cluster *=.*/create_main_cluster = false/' "$conf"
+}
+
 tervik_install_deps() {
     local purpose="to build the game"
     local -a pkgs=("${tervik_game_packages[@]}")
@@ -33,6 +47,7 @@ tervik_install_deps() {
         test)
             purpose="to build the game and run its tests"
             pkgs+=("${tervik_test_packages[@]}")
+            tervik_no_default_cluster || return 1
             ;;
         package)
             purpose="to build the game's Debian package"

@@ -19,6 +19,8 @@
 #include "platform/system/unsaved_files.h"
 #include "platform/system/warning_log.h"
 #include "platform/verify_platform.h"
+#include "platform/world/world_outbox.h"
+#include "platform/world/world_sender.h"
 
 namespace {
 
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
             if (!line.replay_last) return replay(line);
             break;
         case Action::data_dir:
+        case Action::world:
         case Action::play:
             break;
     }
@@ -98,6 +101,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!table.empty() && !tervik::enter_score_folder(table, error)) return fail(error);
+    if (line.action == Action::world) {
+        if (!tervik::world::write_setting(line.world, error)) return fail(error);
+        if (line.world == "off") {
+            std::printf("tervik: no games are sent to a world table\n");
+        } else {
+            std::printf("tervik: each game that enters the table is sent to %s\n",
+                        line.world.c_str());
+        }
+        return 0;
+    }
     if (line.replay_last) {
         if (!tervik::anything_at(line.replay_file)) return fail("no game has been recorded yet");
         return replay(line);
@@ -114,12 +127,21 @@ int main(int argc, char** argv) {
         tervik::VerifyPlatform lender;
         keeper.upgrade_first_format(lender);
     }
+    // Only once the player has chosen a server: then each game that enters the table goes into
+    // the outbox, and from there to the server in the background.
+    std::optional<tervik::world::WorldSender> world;
+    if (const auto url = tervik::world::read_setting()) world.emplace(*url);
+    auto keep = [&keeper, &world](const tervik::replay::FinishedGame& game) {
+        keeper.keep(game);
+        if (!world) return;
+        if (const auto name = tervik::world::entered_name(game)) {
+            if (tervik::world::queue(game, *name)) world->wake();
+        }
+    };
     try {
         tervik::SdlPlatform platform(&unsaved);
         tervik::GameSession session;
-        tervik::replay::RecordingPlatform recorder(
-            platform, session, TERVIK_VERSION,
-            [&keeper](const tervik::replay::FinishedGame& game) { keeper.keep(game); });
+        tervik::replay::RecordingPlatform recorder(platform, session, TERVIK_VERSION, keep);
         try {
             tervik::start_up(session, recorder);
             tervik::run_main_loop(session, recorder);

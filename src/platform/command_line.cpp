@@ -23,6 +23,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             return line;
         }
     }
+    if (option == "--world" && next + 2 == args.size()) {
+        line.action = CommandLine::Action::world;
+        line.world = args[next + 1];
+        return line;
+    }
     if (next + 1 == args.size()) {
         // A file alone is watched: what a file manager starts when a recording is opened.
         if (!option.empty() && option[0] != '-') {
@@ -61,7 +66,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
 std::string usage_line() {
     return "Usage: tervik [--help | --version | --data-dir | --replay-last | FILE | --replay FILE "
-           "[--verify]]\n";
+           "[--verify] | --world URL|off]\n";
 }
 
 std::string help_text() {
@@ -82,6 +87,9 @@ std::string help_text() {
            "  --replay FILE --verify\n"
            "              replay it without a window and print \"score S rows R level L\";\n"
            "              exit 0 when it ends as recorded\n"
+           "  --world URL send each game that enters the table to the world table at URL\n"
+           "              (http://HOST:PORT), in the background; kept beside the scores\n"
+           "  --world off send nothing any more (nothing is sent until a URL is set)\n"
            "\n" +
            score_folder_for_help();
 }

@@ -7,7 +7,7 @@
 namespace tervik {
 
 struct CommandLine {
-    enum class Action { play, help, version, data_dir, replay, refused };
+    enum class Action { play, help, version, data_dir, replay, world, refused };
     Action action = Action::play;
     // The default table a launcher names (--default-table PATH): the game then plays in the
     // player's own score folder, seeded from it. Empty: wherever the system puts it.
@@ -17,13 +17,15 @@ struct CommandLine {
     bool verify = false;
     // --replay-last: the last game's recording, in the score folder (what menu entries start).
     bool replay_last = false;
+    // For `world`: the world table's server to send games to, or "off".
+    std::string world;
     // For `refused`: the message that says why.
     std::string complaint;
 };
 
 // The arguments after the program's name: an optional `--default-table PATH` first (the
 // launcher's), then at most one of --help, --version, --data-dir, --replay-last, FILE (watched as
-// with --replay), or --replay FILE [--verify].
+// with --replay), --replay FILE [--verify], or --world URL|off.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The one-line usage, and the whole --help text.

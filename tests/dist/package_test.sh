@@ -19,6 +19,7 @@ echo "package: $deb"
 
 id=org.example.Tervik
 expected=(
+    ./usr/bin/tervik-scores
     ./usr/games/tervik
     ./usr/lib/games/tervik/tervik
     ./usr/share/applications/$id.desktop
@@ -40,7 +41,7 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(printf '%s\n' "$actual") >"$work
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libgl1 libc6; do
+for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libgl1 libc6 libpq5 libsqlite3-0; do
     grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Architecture)" = "tervik $(dpkg --print-architecture)" ] ||

@@ -46,6 +46,10 @@ TEST(CommandLineTest, OptionsAfterTheLaunchersTable) {
         {{"a", "file"}, A::refused, ""},
         {{"--default-table", "t", "a", "file"}, A::refused, "t"},
         {{"--help", "--default-table", "t"}, A::refused, ""},
+        {{"--default-table", "t", "--world", "http://127.0.0.1:8080"}, A::world, "t"},
+        {{"--world", "off"}, A::world, ""},
+        {{"--world"}, A::refused, ""},
+        {{"--world", "off", "--version"}, A::refused, ""},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.args);
