@@ -1,10 +1,11 @@
-# Turns every file of dat/ into one assembler file (.incbin) and a path index, so the game carries
-# its pictures, sounds and texts inside the executable. Sorted paths and no timestamps keep the
-# output identical from build to build.
+# Turns every file of dat/ (with each language's variants in dat/lang/) and the catalogues of po/
+# into one assembler file (.incbin) and a path index, so the game carries its pictures, sounds and
+# texts inside the executable. Sorted paths and no timestamps keep the output identical from
+# build to build.
 #   cmake -DSRC_DIR=... -DOUT_DIR=... [-DFORMAT=elf|pe|wasm] -P embed.cmake
 # Windows' PE objects name their read-only section .rdata and know no GNU stack note;
 # WebAssembly objects want every blob in a section of its own, and a size for every symbol.
-file(GLOB names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*")
+file(GLOB_RECURSE names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*" "${SRC_DIR}/po/*.po")
 list(FILTER names EXCLUDE REGEX "\\.md$")
 list(SORT names)
 

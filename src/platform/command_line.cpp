@@ -1,6 +1,7 @@
 // The program's few options, read before anything else starts.
 #include "platform/command_line.h"
 
+#include "platform/language/language.h"
 #include "platform/system/score_folder.h"
 
 namespace tervik {
@@ -8,9 +9,23 @@ namespace tervik {
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine line;
     std::size_t next = 0;
-    if (args.size() >= 2 && args[0] == "--default-table") {
-        line.default_table = args[1];
-        next = 2;
+    bool table_given = false, language_given = false;
+    while (next + 1 < args.size()) {
+        if (args[next] == "--default-table" && !table_given) {
+            line.default_table = args[next + 1];
+            table_given = true;
+        } else if (args[next] == "--language" && !language_given) {
+            line.language = args[next + 1];
+            language_given = true;
+            if (language_of_locale(line.language).empty()) {
+                line.action = CommandLine::Action::refused;
+                line.complaint = "no such language: " + line.language + " (de, en, fr, it)";
+                return line;
+            }
+        } else {
+            break;
+        }
+        next += 2;
     }
     if (next == args.size()) return line;
     const std::string& option = args[next];
@@ -60,8 +75,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir | --replay-last | FILE | --replay FILE "
-           "[--verify]]\n";
+    return "Usage: tervik [--language CODE] [--help | --version | --data-dir | --replay-last | "
+           "FILE "
+           "| --replay FILE [--verify]]\n";
 }
 
 std::string help_text() {
@@ -70,6 +86,8 @@ std::string help_text() {
            "stones\n"
            "around a ring or along an arm vanish.\n"
            "\n"
+           "  --language CODE\n"
+           "              play in this language (de, en, fr, it) instead of the locale's\n"
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "  --data-dir  make the folder for the high scores if needed, print it and exit\n"

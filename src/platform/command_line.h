@@ -12,6 +12,9 @@ struct CommandLine {
     // The default table a launcher names (--default-table PATH): the game then plays in the
     // player's own score folder, seeded from it. Empty: wherever the system puts it.
     std::string default_table;
+    // --language CODE: the game's language for this run, whatever the system asks for. Empty:
+    // the system's.
+    std::string language;
     // For `replay`: the recording to play, and whether only to check it, without a window.
     std::string replay_file;
     bool verify = false;
@@ -21,9 +24,9 @@ struct CommandLine {
     std::string complaint;
 };
 
-// The arguments after the program's name: an optional `--default-table PATH` first (the
-// launcher's), then at most one of --help, --version, --data-dir, --replay-last, FILE (watched as
-// with --replay), or --replay FILE [--verify].
+// The arguments after the program's name: an optional `--default-table PATH` (the launcher's)
+// and an optional `--language CODE` first, in either order, then at most one of --help, --version,
+// --data-dir, --replay-last, FILE (watched as with --replay), or --replay FILE [--verify].
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The one-line usage, and the whole --help text.

@@ -49,8 +49,9 @@ bool skip_unchanged_frames() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(UnsavedFiles* unsaved)
-    : unsaved_(unsaved), frame_(skip_unchanged_frames()) {
+SdlPlatform::SdlPlatform(UnsavedFiles* unsaved, const Language* language)
+    : unsaved_(unsaved), language_(language), frame_(skip_unchanged_frames()) {
+    if (language_) pictures_.set_language(language_->code);
     start_ns_ = monotonic_ns();
     last_note_ns_ = start_ns_;
     prepare_frame_timer();
@@ -223,7 +224,8 @@ void SdlPlatform::add_notices() {
     if (!unsaved_ || unsaved_->empty()) return;
     const std::vector<std::string> lines = unsaved_->message();
     std::int32_t y = k_screen_height - 8 - 20 * static_cast<std::int32_t>(lines.size());
-    for (const std::string& line : lines) {
+    for (const std::string& german : lines) {
+        const std::string line = language_ ? language_->catalogue.text(german) : german;
         frame_.add(DrawOp{Picture::count, 17, y + 1, 0, Colour{0, 0, 0}, line});
         frame_.add(DrawOp{Picture::count, 16, y, 0, k_white, line});
         y += 20;
@@ -357,7 +359,9 @@ void SdlPlatform::warn(std::string_view message) {
     log_warning(message);
 }
 
-void SdlPlatform::fatal(std::string_view message) {
+void SdlPlatform::fatal(std::string_view german) {
+    const std::string message =
+        language_ ? language_->catalogue.message(german) : std::string(german);
     // Said on stderr first: the message box may wait for a click that never comes.
     warn(message);
     const std::string text = as_utf8(message);
