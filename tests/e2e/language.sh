@@ -28,28 +28,33 @@ words() {
         tr '[:lower:]' '[:upper:]' | tr -c 'A-Z0-9' '\n' | grep -v '^$' || true
 }
 
-# What tesseract reads in a game rectangle (X Y W H), light letters on whatever lies below.
+# What tesseract reads in a game rectangle (X Y W H), light letters on whatever lies below, made
+# dark on white at the brightness THRESHOLD.
 ocr() {
     convert "$E2E_SHOT" -crop "$(e2e_rect "$1" "$2" "$3" "$4")" +repage -colorspace Gray \
-        -resize 300% -negate -threshold 45% "$E2E_WORK/ocr.png"
+        -resize 300% -negate -threshold "$5" "$E2E_WORK/ocr.png"
     tesseract "$E2E_WORK/ocr.png" - -l "$ocr_lang" --psm 6 2>/dev/null
 }
 
-# Succeeds when every word of the TEXTs of longer than two letters is read in the rectangle.
+# Succeeds when every word of the TEXTs of longer than two letters is read in the rectangle, at
+# one of three thresholds (the lettering's shading and the small font's rim read best at different
+# ones).
 reads() {
-    local x=$1 y=$2 w=$3 h=$4 text
+    local x=$1 y=$2 w=$3 h=$4 text threshold seen missing
     shift 4
-    local seen
-    seen=$(ocr "$x" "$y" "$w" "$h" | words)
-    for text in "$@"; do
-        while read -r word; do
-            [ ${#word} -le 2 ] && continue
-            grep -qx "$word" <<<"$seen" || {
-                e2e_log "not read: $word (read: $(tr '\n' ' ' <<<"$seen"))"
-                return 1
-            }
-        done < <(words <<<"$text")
+    for threshold in 35% 50% 65%; do
+        seen=$(ocr "$x" "$y" "$w" "$h" "$threshold" | words)
+        missing=""
+        for text in "$@"; do
+            while read -r word; do
+                [ ${#word} -le 2 ] && continue
+                grep -qx "$word" <<<"$seen" || missing+=" $word"
+            done < <(words <<<"$text")
+        done
+        [ -z "$missing" ] && return 0
     done
+    e2e_log "not read:$missing (read: $(tr '\n' ' ' <<<"$seen"))"
+    return 1
 }
 
 e2e_install_table_of 0
@@ -108,5 +113,5 @@ wait_written() { ! cmp -s "$file" "$E2E_WORK/table-before"; }
 e2e_step "high.dat rewritten" 15 Return prompt_read -- wait_written
 expected=$(iconv -f utf-8 -t latin1 <<<"$name" | od -An -tx1 | tr -d ' \n')
 stored=$(sed -n 20p "$file" | tr -d '\r' | od -An -tx1 | tr -d ' \n')
-[ "$stored" = "${expected%0a}" ] || e2e_fail "the name is not stored as Latin-1 $expected: $stored"
+[ "$stored" = "$expected" ] || e2e_fail "the name is not stored as Latin-1 $expected: $stored"
 e2e_log "$name stored as Latin-1 bytes $stored"
