@@ -85,14 +85,16 @@ int main(int argc, char** argv) {
         tervik::parse_command_line(std::vector<std::string>(argv + (argc > 0), argv + argc));
     switch (line.action) {
         case Action::help:
-            std::fputs(tervik::help_text().c_str(), stdout);
+            std::fputs(tervik::help_text(player_language(line).catalogue).c_str(), stdout);
             return 0;
         case Action::version:
             std::printf("tervik %s\n", TERVIK_VERSION);
             return 0;
         case Action::refused:
-            std::fprintf(stderr, "tervik: %s\n%s", line.complaint.c_str(),
-                         tervik::usage_line().c_str());
+            std::fprintf(
+                stderr, "tervik: %s\n%s", line.complaint.c_str(),
+                tervik::usage_line(tervik::load_language(tervik::system_language()).catalogue)
+                    .c_str());
             return 2;
         case Action::replay:
             if (!line.replay_last) return replay(line);

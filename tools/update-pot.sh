@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates po/tervik.pot, the template of the game's catalogues, from the German texts the
-# game shows: what the rules draw and say, the platform's notices, and the lettered pictures and
-# pages the asset tool makes. Then brings every po/LANG.po up to date with it (msgmerge), so a
+# game shows: what the rules draw and say, the platform's notices and --help, and the lettered
+# pictures and pages the asset tool makes. Then brings every po/LANG.po up to date with it (msgmerge), so a
 # translator sees what is new. With --check, changes nothing and fails when the template is not
 # up to date. Needs: gettext.
 set -eu
@@ -11,7 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The rules' own calls are the marks there: the rules stay as they are.
-find src/core src/platform/system/unsaved_files.cpp tools/assetgen -name '*.cpp' |
+find src/core src/platform/system/unsaved_files.cpp src/platform/command_line.cpp \
+     src/platform/system/score_folder_*.cpp tools/assetgen -name '*.cpp' |
     LC_ALL=C sort >"$work/sources"
 xgettext --from-code=UTF-8 --language=C++ --files-from="$work/sources" \
     --keyword= --keyword=translatable --keyword=draw_text:3 --keyword=show_loading_caption:2 \

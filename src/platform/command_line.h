@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/language/catalogue.h"
+
 namespace tervik {
 
 struct CommandLine {
@@ -29,8 +31,9 @@ struct CommandLine {
 // --data-dir, --replay-last, FILE (watched as with --replay), or --replay FILE [--verify].
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
-// The one-line usage, and the whole --help text.
-std::string usage_line();
-std::string help_text();
+// The one-line usage, and the whole --help text, in the language of the catalogue (German
+// without one).
+std::string usage_line(const Catalogue& language = Catalogue());
+std::string help_text(const Catalogue& language = Catalogue());
 
 }  // namespace tervik

@@ -13,6 +13,7 @@
 #include "platform/language/catalogue.h"
 #include "platform/language/po_file.h"
 #include "platform/language/translating_platform.h"
+#include "platform/system/score_folder.h"
 #include "resources/resources.h"
 
 namespace tervik {
@@ -83,6 +84,27 @@ TEST(LanguageOption, OverridesTheSystemAndRefusesUnknownLanguages) {
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.language, c.language) << shown;
         EXPECT_EQ(line.default_table, c.table) << shown;
+    }
+}
+
+TEST(LanguageOption, HelpIsInTheLanguage) {
+    const struct {
+        std::string_view code, usage, option;
+    } cases[] = {
+        {"de", "Aufruf: tervik ", "diese Hilfe zeigen"},
+        {"en", "Usage: tervik ", "show this help"},
+        {"fr", "Usage : tervik ", "afficher cette aide"},
+        {"it", "Uso: tervik ", "mostra questo aiuto"},
+    };
+    for (const auto& c : cases) {
+        const Language language = load_language(c.code);
+        const std::string help = help_text(language.catalogue);
+        EXPECT_EQ(help.rfind(c.usage, 0), 0u) << c.code << ": " << help;
+        EXPECT_NE(help.find(c.option), std::string::npos) << c.code << ": " << help;
+        // The score folder this system uses, said in the language too.
+        EXPECT_NE(help.find(language.catalogue.message(score_folder_for_help())), std::string::npos)
+            << c.code;
+        EXPECT_EQ(usage_line(language.catalogue), help.substr(0, help.find('\n') + 1)) << c.code;
     }
 }
 
