@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: unit, catalogue, install and end-to-end
 # tests on the release build, then the rules' tests and the soak run again under ASan and UBSan,
 # then the Windows build's tests, installer and game under Wine, then the browser build and its
-# tests in headless Chromium, then the library cache those two share.
+# tests in headless Chromium, then the games recorded there and on Windows played on every
+# build, then the library cache those two share.
 # Every stage runs even when an earlier one failed; the summary at the end names what failed,
 # and the exit code is 0 only when everything passed.
 set -uo pipefail
@@ -48,6 +49,8 @@ stage "windows" "$root/tools/build-windows.sh" --test
 # The browser build: libraries from source packages (cached outside the clone), the rules' tests
 # under node, the page played in headless Chromium.
 stage "web build and tests" "$root/tools/build-web.sh" --test
+# The games played in the browser and on Windows, each played on all three builds.
+stage "recordings across systems" bash "$root/tests/replay/across_systems.sh" "$root"
 # The library cache those two share: any order of the two builds, and builds at once.
 stage "library cache" bash "$root/tests/tools/source_packages_test.sh" "$root"
 

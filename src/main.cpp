@@ -44,7 +44,10 @@ tervik::Language player_language(const tervik::CommandLine& line) {
 // language: the rules it replays see only their German texts.
 int replay(const tervik::CommandLine& line) {
     namespace replay = tervik::replay;
-    if (line.verify) tervik::use_parent_console();
+    if (line.verify) {
+        tervik::use_parent_console();
+        return tervik::verify_file(line.replay_file);
+    }
     std::string error;
     const auto bytes =
         replay::read_whole_file(line.replay_file, replay::k_max_payload + 4096, error);
@@ -52,28 +55,22 @@ int replay(const tervik::CommandLine& line) {
     if (bytes) recording = replay::decode_file(*bytes, error);
     if (!recording) {
         std::fprintf(stderr, "tervik: %s: %s\n", line.replay_file.c_str(), error.c_str());
-        if (!line.verify) tervik::show_start_failure(line.replay_file + ": " + error);
+        tervik::show_start_failure(line.replay_file + ": " + error);
         return 1;
     }
     replay::Outcome outcome;
-    if (line.verify) {
-        tervik::VerifyPlatform quiet;
-        outcome = replay::play_recording(*recording, quiet, replay::Mode::verify);
-    } else {
-        try {
-            const tervik::Language language = player_language(line);
-            tervik::SdlPlatform window(nullptr, &language);
-            tervik::TranslatingPlatform platform(window, language);
-            outcome = replay::play_recording(*recording, platform, replay::Mode::watch);
-        } catch (const tervik::QuitRequested&) {
-            return 0;
-        }
+    try {
+        const tervik::Language language = player_language(line);
+        tervik::SdlPlatform window(nullptr, &language);
+        tervik::TranslatingPlatform platform(window, language);
+        outcome = replay::play_recording(*recording, platform, replay::Mode::watch);
+    } catch (const tervik::QuitRequested&) {
+        return 0;
     }
     if (outcome.end == replay::Outcome::End::parted) {
         std::fprintf(stderr, "tervik: %s: %s\n", line.replay_file.c_str(), outcome.message.c_str());
         return 1;
     }
-    if (line.verify) std::printf("%s\n", replay::result_line(outcome).c_str());
     return 0;
 }
 

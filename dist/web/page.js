@@ -71,7 +71,7 @@
 
   // The page's own presses (touch buttons, the canvas) go where SDL listens for the real keyboard.
   const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32,
-                     Enter: 13, Escape: 27, Pause: 19 };
+                     Enter: 13, Escape: 27, Pause: 19, Backspace: 8 };
   const keyNames = { Space: " " };
   function sendKey(type, code) {
     const e = new KeyboardEvent(type, { code, key: keyNames[code] ?? code, bubbles: true,
@@ -206,6 +206,57 @@
     hint.hidden = true;
   }
 
+  // On a touch screen the name entry gets a text field: a tap on it brings up the phone's
+  // keyboard, whose text (composed and corrected as the phone likes) reaches the game as typed
+  // letters and Backspaces, and whose Enter confirms, as the Enter button does. The field holds
+  // what the game was given: a letter the table cannot keep (one byte each) never shows in it.
+  const nameField = document.getElementById("name-field");
+  let nameGiven = "";
+  function typeLetter(letter) {
+    const code = letter.charCodeAt(0);
+    const e = new KeyboardEvent("keypress", { key: letter, bubbles: true, cancelable: true });
+    for (const name of ["charCode", "keyCode", "which"])
+      Object.defineProperty(e, name, { get: () => code });
+    window.dispatchEvent(e);
+  }
+  function tapKey(code) {
+    releaseKey(code, pressKey(code));
+  }
+  function giveName() {
+    const wanted = [...nameField.value].filter((c) => c.codePointAt(0) >= 32 && c.codePointAt(0) <= 255)
+      .join("").slice(0, 20);
+    if (wanted !== nameField.value) nameField.value = wanted;
+    let same = 0;
+    while (same < nameGiven.length && same < wanted.length && nameGiven[same] === wanted[same]) same++;
+    for (let i = nameGiven.length; i > same; i--) tapKey("Backspace");
+    for (const letter of wanted.slice(same)) typeLetter(letter);
+    nameGiven = wanted;
+  }
+  nameField.addEventListener("input", (e) => {
+    if (!e.isComposing) giveName();
+  });
+  nameField.addEventListener("compositionend", giveName);
+  // The field's own keys are the field's: the game hears only what giveName passes on.
+  for (const type of ["keydown", "keypress", "keyup"]) {
+    nameField.addEventListener(type, (e) => {
+      e.stopPropagation();
+      if (type === "keydown" && (e.key === "Enter" || e.keyCode === 13) && !e.isComposing) {
+        e.preventDefault();
+        giveName();
+        tapKey("Enter");
+      }
+    });
+  }
+  function showNameField(shown) {
+    if (!touchScreen) return;
+    nameField.value = "";
+    nameGiven = "";
+    nameField.hidden = !shown;
+    // Where the browser allows it the phone's keyboard comes up at once; elsewhere a tap does it.
+    if (shown) nameField.focus({ preventScroll: true });
+    else nameField.blur();
+  }
+
   let runtimeReady = false;
   let gameLoaded = null;
   const loaded = new Promise((resolve) => (gameLoaded = resolve));
@@ -231,6 +282,8 @@
     tervikNotice: say,
     // Called by the game's frame wait after every pass.
     tervikPassDone: passDone,
+    // Called by the game when a name entry begins and ends.
+    tervikNameEntry: showNameField,
   };
   window.addEventListener("error", (e) => {
     if (e.message) showError(e.message);

@@ -3,6 +3,8 @@
 // the shipped program carries no scripted test platform.
 #pragma once
 
+#include <string>
+
 #include "core/platform.h"
 
 namespace tervik {
@@ -39,5 +41,10 @@ public:
 private:
     Colour colour_ = k_white;
 };
+
+// --verify on one file: plays it through to its end without a window and prints the result
+// line on stdout, or says on stderr why it cannot; the exit code is 0 only for a game that
+// played as recorded.
+int verify_file(const std::string& path);
 
 }  // namespace tervik

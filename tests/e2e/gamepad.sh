@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A game played with a gamepad: A ends the title, Start starts a game without pausing it, the
 # D-pad and the stick turn the stacks, A drops, the pad is pulled out and plugged in again mid
-# game, Start pauses and continues, B pauses; then a new game is dropped to its end with A held
-# and a name typed on the keyboard is confirmed with Start. The pad is the game's test pad, fed
-# through a FIFO: a pad made by this script would be invisible to the game, and there is no
-# uinput here.
+# game, Start pauses and continues, B pauses; then a new game is dropped to its end with A held,
+# a name is typed with the pad's letters and the keyboard, and confirmed with Start. The pad is
+# the game's test pad, fed through a FIFO: a pad made by this script would be invisible to the
+# game, and there is no uinput here.
 # Usage: gamepad.sh GAME SOURCE_DIR DISPLAY
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup gamepad "$1" "$2" 800 600 "$3"
@@ -244,11 +244,23 @@ sleep 0.3
 pad_press a
 prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
 e2e_wait_for "the name entry after A" 5 e2e_text_line_at 300 250 "$prompt"
-e2e_type "Pad"
-e2e_wait_for "the typed name" 5 e2e_text_line_at 300 300 "Pad"
+# While the pad is what the player uses, the bottom line says what its buttons do.
+buttons_listed() {
+    local LC_ALL=C.UTF-8  # the line's length in letters: ä and ö are one each
+    e2e_text_line_at 16 572 "${1-Steuerkreuz hoch/runter: wählen  A: eintragen  B: löschen  Start: fertig}"
+}
+e2e_wait_for "the pad's buttons listed under the name entry" 5 buttons_listed
+# A types the letter shown and the D-pad walks the letters; B takes one back; the right
+# shoulder jumps to the small letters.
+for button in a dpdown dpdown a b rightshoulder dpdown a; do pad_press "$button"; done
+e2e_wait_for "the name typed with the pad" 5 e2e_text_line_at 300 300 "Ab"
+# The keyboard types as before, and the pad's buttons are no longer listed.
+e2e_type "d"
+e2e_wait_for "the name with a letter typed on the keyboard" 5 e2e_text_line_at 300 300 "Abd"
+e2e_wait_for "no buttons listed once the keyboard is used" 5 buttons_listed ""
 pad_press start
 wait_written() { ! cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/table-before"; }
 e2e_wait_for "high.dat rewritten" 5 wait_written
-[ "$(sed -n 20p "$E2E_WORK/high.dat")" = $'Pad\r' ] ||
-    e2e_fail "the name confirmed with Start is not 'Pad': $(sed -n 20p "$E2E_WORK/high.dat" | od -c)"
-e2e_log "seen: Start confirmed the name"
+[ "$(sed -n 20p "$E2E_WORK/high.dat")" = $'Abd\r' ] ||
+    e2e_fail "the name confirmed with Start is not 'Abd': $(sed -n 20p "$E2E_WORK/high.dat" | od -c)"
+e2e_log "seen: a name typed with the pad and the keyboard, confirmed with Start"

@@ -5,6 +5,8 @@
 #include "platform/sdl/gamepad.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/sdl/pad_letters.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +100,40 @@ TEST(PadKeys, TwoKeyButtonServesTheFirstKeyAskedUntilLetGo) {
     pad.button(SDL_CONTROLLER_BUTTON_START, false);
     EXPECT_TRUE(pad.holds(key::enter));
     EXPECT_FALSE(pad.holds(key::space));
+}
+
+TEST(PadLetters, PressesWalkTheLettersAndTypeOrErase) {
+    using P = PadLetters::Press;
+    struct Case {
+        std::vector<P> presses;
+        std::vector<std::int32_t> typed;
+    };
+    const std::vector<Case> cases{
+        {{P::type, P::type}, {'A', 'A'}},
+        {{P::down, P::down, P::type}, {'C'}},
+        {{P::up, P::type}, {0xDC}},  // back past the first letter: the group's last, Ü
+        {{P::next_group, P::type}, {'a'}},
+        {{P::down, P::next_group, P::type}, {'a'}},  // a new group starts at its first letter
+        {{P::previous_group, P::type}, {0xE0}},      // back past the first group: the last one
+        {{P::next_group, P::next_group, P::down, P::type, P::erase}, {'1', key::backspace}},
+    };
+    for (const Case& c : cases) {
+        PadLetters letters;
+        std::vector<std::int32_t> typed;
+        for (const P p : c.presses) {
+            if (const auto t = letters.press(p)) typed.push_back(*t);
+        }
+        EXPECT_EQ(typed, c.typed) << "after " << c.presses.size() << " presses";
+    }
+    // Every letter is one byte of a name as the table stores it, and none is a key the name
+    // entry reads otherwise.
+    for (const std::string& group : PadLetters::groups()) {
+        for (const char ch : group) {
+            const auto code = static_cast<unsigned char>(ch);
+            EXPECT_GE(code, 32) << group;
+            EXPECT_FALSE(code >= 127 && code < 160) << group;
+        }
+    }
 }
 
 TEST(PadKeys, StickHasADeadZoneAndDoesNotChatterAtItsEdge) {

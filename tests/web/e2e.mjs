@@ -5,12 +5,14 @@
 //      audio context runs and the music sounds after the first key; Alt+Enter and F11 toggle
 //      full screen; a hidden tab pauses play; the console stays free of errors;
 //   2. touch on a phone-sized screen: the buttons show, the canvas gets the screen's real
-//      pixels, and a game is started, turned and dropped to its end by the buttons alone;
+//      pixels, a game is started, turned and dropped to its end by the buttons alone, and a
+//      name typed through the phone keyboard's text input (no key events) is stored;
 //   3. ENDE ends the game and the page shows its closing screen;
 //   4. storage refused: the page says so and the game plays with the shipped table;
 //   5. recordings: the keyboard run's game saved as a download, watched from the bar's button
-//      at full speed to its game-over page and the closing screen, and a golden recording
-//      chosen with the file button played and left with Escape.
+//      at full speed to its game-over page and the closing screen, a golden recording
+//      chosen with the file button played and left with Escape, the games kept with the
+//      table listed and one watched, and a file that is no recording refused;
 //   6. installable: Chromium names no installability error, the manifest is read as written,
 //      and the Installieren button takes the browser's offer;
 //   7. offline: after one visit the server stops, and the game starts, plays to a name entry
@@ -33,6 +35,10 @@ const require = createRequire(import.meta.url);
 const puppeteer = require("puppeteer-core");
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const site = resolve(process.argv[2] ?? join(sourceDir, "build-web/site"));
+// The recording the browser offered for download is left beside the site, where
+// tests/replay/across_systems.sh plays it on the other systems' builds; none from an earlier run.
+const madeInBrowser = join(site, "..", "made-in-browser.tvr");
+rmSync(madeInBrowser, { force: true });
 const scoreDb = "/tervik";
 const scoreKey = "/tervik/high.dat";
 const started = Date.now();
@@ -320,6 +326,10 @@ async function touchRun(browser, url, pictures) {
   const errors = [];
   watchConsole(page, errors);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  // From a table of zeros the game ends in the name entry.
+  await page.goto(url + "storage-setup", { waitUntil: "load" });
+  await storeZeroTable(page);
+  errors.length = 0;  // the setup page's own 404
   await page.goto(url, { waitUntil: "load" });
   await step(page, pictures, "the title on a phone", 60, (s) => s.title());
   const layout = await page.evaluate(() => ({
@@ -360,6 +370,34 @@ async function touchRun(browser, url, pictures) {
   await page.touchscreen.touchStart(...(await centre("#touch [data-key=Space]")));
   await step(page, pictures, "game over by the drop button", 240, (s) => s.gameOver());
   await page.touchscreen.touchEnd();
+
+  // The name typed on the phone's keyboard: text input, composition and deletion as a phone
+  // sends them, with no key events at all.
+  await hold("Enter", 5);
+  await page.waitForSelector("#name-field:not([hidden])", { timeout: 30000 });
+  await page.touchscreen.tap(...(await centre("#name-field")));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Input.insertText", { text: "Zoe" });
+  await page.evaluate(() => document.execCommand("delete"));
+  await cdp.send("Input.imeSetComposition", { text: "ë", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.insertText", { text: "ë" });
+  await cdp.send("Input.insertText", { text: "😀s" });  // the table has no byte for the face
+  // Ink in the fourth letter's cell: the game has taken all four (at this pixel ratio the
+  // glyphs' edges are too soft for the exact span; the stored table checks the letters).
+  await step(page, pictures, "the name typed on the phone's keyboard", 15,
+             async (s) => ((await s.whiteSpan(284, 300, 80, 16)) ?? [0, 0])[1] >= 324);
+  const field = await page.$eval("#name-field", (f) => f.value);
+  if (field !== "Zoës") fail(`the name field shows ${JSON.stringify(field)}, not what the game has`);
+  await hold("Enter", 5);
+  await page.waitForSelector("#name-field", { hidden: true, timeout: 15000 });
+  const until = Date.now() + 15000;
+  for (;;) {
+    const best = tableEntries((await storedTable(page)) ?? [])[9];
+    if (best[1] === "Zo\xebs") break;
+    if (Date.now() > until) fail(`the phone's name was not stored: ${JSON.stringify(best)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  log("a name typed through the phone's text input, with a composition, stored as Zoës");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   await context.close();
 }
@@ -382,18 +420,21 @@ async function replayRun(browser, url, pictures) {
       window.tervikDownload = { name: this.download, href: this.href };
     };
   });
+  await page.click("#replay-kept");
   await page.click("#replay-save");
   const saved = await page.evaluate(async () => {
     const d = window.tervikDownload;
     if (!d) return null;
     const bytes = new Uint8Array(await (await fetch(d.href)).arrayBuffer());
-    return { name: d.name, size: bytes.length, magic: Array.from(bytes.slice(1, 4)) };
+    return { name: d.name, bytes: Array.from(bytes) };
   });
-  if (!saved || !saved.name.endsWith(".tvr") || saved.size < 100 ||
-      String.fromCharCode(...saved.magic) !== "TVR") {
-    fail(`no recording was offered for download: ${JSON.stringify(saved)}`);
+  const bytes = Buffer.from(saved?.bytes ?? []);
+  if (!saved || !saved.name.endsWith(".tvr") || bytes.length < 100 ||
+      bytes.subarray(1, 4).toString("latin1") !== "TVR") {
+    fail(`no recording was offered for download: ${saved?.name}, ${bytes.length} bytes`);
   }
-  log(`the recording offered as ${saved.name}, ${saved.size} bytes`);
+  writeFileSync(madeInBrowser, bytes);
+  log(`the recording offered as ${saved.name}, ${bytes.length} bytes`);
 
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#replay-last")]);
   await step(page, pictures, "the last game being watched", 60, (s) => s.octagon());
@@ -405,6 +446,7 @@ async function replayRun(browser, url, pictures) {
   // "Noch einmal spielen" reloads the page: looking before the new document stands finds no canvas.
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
   await step(page, pictures, "the title after the replay", 60, (s) => s.title());
+  await page.click("#replay-kept");
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#replay-open")]);
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
                      chooser.accept([join(sourceDir, "tests/replay/golden/short.tvr")])]);
@@ -412,6 +454,36 @@ async function replayRun(browser, url, pictures) {
   await press(page, "Escape");
   await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
   log("a chosen recording played and left with Escape");
+
+  // The games kept with the table: the keyboard run's, under the name typed there, to watch.
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
+  await step(page, pictures, "the title before the kept games", 60, (s) => s.title());
+  const [best, name] = tableEntries((await storedTable(page)) ?? [])[9];
+  await page.click("#replay-kept");
+  await page.waitForSelector("#kept:not([hidden])", { timeout: 10000 });
+  const rows = await page.$$eval("#kept-rows tr",
+                                 (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  if (rows.length !== 1 || rows[0][1] !== best || rows[0][2] !== "Jörg" || name !== "J\xf6rg" ||
+      !/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(rows[0][0]))
+    fail(`the kept games are ${JSON.stringify(rows)}, the table's best is ${best} for ${name}`);
+  writeFileSync(join(work, "kept-games.png"), await page.screenshot());
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
+                     page.click("#kept-rows tr button")]);
+  await step(page, pictures, "the kept game being watched", 60, (s) => s.octagon());
+  await press(page, "Escape");
+  await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
+  log(`the kept games list ${JSON.stringify(rows[0].slice(0, 3))}, and its game plays`);
+
+  // A file that is no recording is refused on the page, which goes on as it was.
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
+  await step(page, pictures, "the title before a wrong file", 60, (s) => s.title());
+  await page.click("#replay-kept");
+  const [wrong] = await Promise.all([page.waitForFileChooser(), page.click("#replay-open")]);
+  await wrong.accept([join(sourceDir, "dist/web/page.css")]);
+  await page.waitForFunction(() => document.getElementById("notice").textContent ===
+                             "Das ist keine Tervik-Aufzeichnung.", { timeout: 10000 });
+  await step(page, pictures, "the title still there after the wrong file", 15, (s) => s.title());
+  log("a file that is no recording is refused with a notice");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   await page.close();
 }

@@ -230,6 +230,8 @@ line=$(cd "$elsewhere" && wine 'C:\Program Files\Tervik\tervik.exe' --replay "$a
     e2e_fail "--verify refused the game's recording: $(cat "$E2E_WORK/verify.err")"
 [[ $line =~ ^score\ [0-9]+\ rows\ [0-9]+\ level\ [0-9]+$ ]] || e2e_fail "--verify printed: $line"
 e2e_log "the recording verifies: $line"
+# Left beside the build for tests/replay/across_systems.sh, which plays it on the other builds.
+cp "$appdata/replays/last.tvr" "$(dirname "$setup")/../made-on-windows.tvr"
 
 # Uninstalling removes the program and keeps the player's table.
 chmod -R u+w "$program_dir"

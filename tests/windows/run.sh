@@ -45,6 +45,8 @@ wineserver -k 2>/dev/null
 exec 7<&-
 
 start=$SECONDS
+# The game played below leaves its recording here for tests/replay/across_systems.sh.
+rm -f "$build_dir/made-on-windows.tvr"
 setup=$(ls "$build_dir"/dist/tervik-*-setup.exe)
 bash "$root/tests/windows/install_and_play.sh" "$setup" "$root" || failed=1
 echo "[windows] install and play under Wine: $((SECONDS - start)) s"

@@ -86,13 +86,17 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             window_needs_repaint();
             return false;
         case SDL_KEYDOWN:
+            pad_in_use_ = false;
             return handle_key_down(event.key);
         case SDL_KEYUP:
             handle_key_up(event.key);
             return false;
         case SDL_TEXTINPUT:
+            pad_in_use_ = false;
             for (const char32_t c : utf8_code_points(event.text.text)) {
-                typed_.push_back(static_cast<std::int32_t>(c));
+                // The table keeps one byte a letter: a letter beyond Latin-1 is dropped as it is
+                // typed, rather than stored as whatever its low byte happens to be.
+                if (c <= 0xFF) typed_.push_back(static_cast<std::int32_t>(c));
             }
             return false;
         case SDL_CONTROLLERDEVICEADDED:
@@ -100,6 +104,10 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION: {
+            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                pad_in_use_ = true;
+                if (name_entry_ && handle_name_button(event.cbutton)) return false;
+            }
             const PadChange change = gamepads_.handle_event(event);
             // The name entry reads its Enter as a typed character, as the keyboard gives it.
             if (change.enter) typed_.push_back(key::enter);
@@ -108,6 +116,41 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
         default:
             return false;
     }
+}
+
+bool SdlPlatform::handle_name_button(const SDL_ControllerButtonEvent& button) {
+    using Press = PadLetters::Press;
+    std::optional<Press> press;
+    switch (button.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            press = Press::up;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            press = Press::down;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            press = Press::previous_group;
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            press = Press::next_group;
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            press = Press::type;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_X:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            press = Press::erase;
+            break;
+        default:
+            break;  // Start gives Enter, which ends the name entry as the keyboard's does
+    }
+    if (!press) return false;
+    // Only the press is taken: its release still reaches the pad's key states, which may hold
+    // the button from before the name entry.
+    if (const auto typed = pad_letters_.press(*press)) typed_.push_back(*typed);
+    return true;
 }
 
 bool SdlPlatform::handle_key_down(const SDL_KeyboardEvent& key) {
@@ -174,6 +217,7 @@ bool SdlPlatform::key_down(int code) {
 }
 
 std::int32_t SdlPlatform::next_char() {
+    chars_asked_ = true;
     pump_events_for_this_pass();
     if (typed_.empty()) return 0;
     const std::int32_t c = typed_.front();

@@ -13,6 +13,7 @@
 #include "platform/sdl/utf8.h"
 #include "platform/system/file_store.h"
 #include "platform/system/frame_clock.h"
+#include "platform/system/name_field.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/score_sync.h"
 #include "platform/system/thread_priority.h"
@@ -202,6 +203,10 @@ void SdlPlatform::clear() {
 }
 
 void SdlPlatform::present() {
+    if (name_entry_ != chars_asked_) name_entry_shown(chars_asked_);
+    name_entry_ = chars_asked_;
+    chars_asked_ = false;
+    if (!name_entry_) pad_letters_.reset();
     add_notices();
     if (frame_.must_present()) rasterise(frame_.building());
     if (startup_presents_ < std::size(k_startup_presents)) {
@@ -221,8 +226,21 @@ void SdlPlatform::present() {
 // bottom, where no page of the game keeps text, in white with a dark shadow so that it reads on
 // every background.
 void SdlPlatform::add_notices() {
-    if (!unsaved_ || unsaved_->empty()) return;
-    const std::vector<std::string> lines = unsaved_->message();
+    std::vector<std::string> lines;
+    if (name_entry_ && pad_in_use_) {
+        const auto& groups = PadLetters::groups();
+        std::string shown = "Buchstabe: [";
+        shown += static_cast<char>(pad_letters_.shown());
+        shown += "]    LB/RB:";
+        for (const std::string& group : groups) shown += "  " + group.substr(0, 3);
+        lines.push_back(shown);
+        lines.push_back(
+            "Steuerkreuz hoch/runter: w\xE4hlen  A: eintragen  B: l\xF6schen  Start: fertig");
+    }
+    if (unsaved_ && !unsaved_->empty()) {
+        for (std::string& line : unsaved_->message()) lines.push_back(std::move(line));
+    }
+    if (lines.empty()) return;
     std::int32_t y = k_screen_height - 8 - 20 * static_cast<std::int32_t>(lines.size());
     for (const std::string& german : lines) {
         const std::string line = language_ ? language_->catalogue.text(german) : german;

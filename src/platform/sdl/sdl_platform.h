@@ -20,6 +20,7 @@
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/pad_letters.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/software_canvas.h"
 #include "platform/sdl/test_pad.h"
@@ -126,6 +127,8 @@ private:
     // True for a key press the game may see (the full-screen toggles are not).
     bool handle_event(const SDL_Event& event);
     bool handle_key_down(const SDL_KeyboardEvent& key);
+    // A pad's button while a name is entered: true when it was taken for the name.
+    bool handle_name_button(const SDL_ControllerButtonEvent& button);
     void handle_key_up(const SDL_KeyboardEvent& key);
     void toggle_full_screen();
     void enter_full_screen_late();
@@ -170,6 +173,13 @@ private:
     std::deque<std::int32_t> typed_;
     bool focus_lost_ = false;
     Gamepads gamepads_;
+    // A name is being entered when the rules asked for typed characters in the last pass (they
+    // ask only then); a pad's buttons then type letters, and what they do is shown while the
+    // pad is the last thing the player touched.
+    bool chars_asked_ = false;
+    bool name_entry_ = false;
+    bool pad_in_use_ = false;
+    PadLetters pad_letters_;
     bool started_up_ = false;
     TestPad test_pad_;
 
