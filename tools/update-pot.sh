@@ -12,6 +12,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The rules' own calls are the marks there: the rules stay as they are.
 find src/core src/platform/system/unsaved_files.cpp src/platform/command_line.cpp \
+     src/platform/sdl/sdl_platform.cpp \
      src/platform/system/score_folder_*.cpp tools/assetgen -name '*.cpp' |
     LC_ALL=C sort >"$work/sources"
 xgettext --from-code=UTF-8 --language=C++ --files-from="$work/sources" \
