@@ -14,7 +14,9 @@
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/forwarding_platform.h"
+#include "platform/language/translating_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system/system_language.h"
 
 namespace {
 
@@ -81,12 +83,15 @@ int main() {
     std::signal(SIGTERM, request_stop);
     std::signal(SIGINT, request_stop);
     const char* out = std::getenv("TERVIK_PROBE_OUT");
-    tervik::SdlPlatform sdl;
+    // In the system's language, as the game finds it.
+    const tervik::Language language = tervik::load_language(tervik::system_language());
+    tervik::SdlPlatform sdl(nullptr, &language);
     RecordingPlatform platform(sdl);
+    tervik::TranslatingPlatform translated(platform, language);
     try {
         tervik::GameSession session;
-        tervik::start_up(session, platform);
-        tervik::run_main_loop(session, platform);
+        tervik::start_up(session, translated);
+        tervik::run_main_loop(session, translated);
     } catch (const tervik::QuitRequested&) {
     }
     if (out) platform.write(out);

@@ -1,12 +1,18 @@
-# Turns every file of dat/ into one assembler file (.incbin) and a path index, so the game carries
-# its pictures, sounds and texts inside the executable. Sorted paths and no timestamps keep the
-# output identical from build to build.
+# Turns every file of dat/ (with each language's variants in dat/lang/) and the catalogues of po/
+# into one assembler file (.incbin) and a path index, so the game carries its pictures, sounds and
+# texts inside the executable. Sorted paths and no timestamps keep the output identical from
+# build to build.
 #   cmake -DSRC_DIR=... -DOUT_DIR=... [-DFORMAT=elf|pe|wasm] -P embed.cmake
 # Windows' PE objects name their read-only section .rdata and know no GNU stack note;
 # WebAssembly objects want every blob in a section of its own, and a size for every symbol.
-file(GLOB names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*")
+# The game's own files first, then the other languages' and the catalogues: a player reads one
+# language, and the system's read-ahead of the German pictures then stays clear of the others.
+file(GLOB names LIST_DIRECTORIES false RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/*")
 list(FILTER names EXCLUDE REGEX "\\.md$")
 list(SORT names)
+file(GLOB_RECURSE language_names RELATIVE "${SRC_DIR}" "${SRC_DIR}/dat/lang/*" "${SRC_DIR}/po/*.po")
+list(SORT language_names)
+list(APPEND names ${language_names})
 
 if(FORMAT STREQUAL "wasm")
   set(asm "")

@@ -8,6 +8,7 @@
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/command_line.h"
+#include "platform/language/translating_platform.h"
 #include "platform/replay/recording_platform.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_platform.h"
@@ -16,6 +17,7 @@
 #include "platform/system/file_store.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/score_sync.h"
+#include "platform/system/system_language.h"
 #include "platform/system/unsaved_files.h"
 #include "platform/system/warning_log.h"
 #include "platform/verify_platform.h"
@@ -30,8 +32,18 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// The language asked for by --language, else the system's.
+tervik::Language player_language(const tervik::CommandLine& line) {
+    std::string warning;
+    tervik::Language language = tervik::load_language(
+        line.language.empty() ? tervik::system_language() : line.language, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "tervik: %s\n", warning.c_str());
+    return language;
+}
+
 // --replay FILE [--verify]: plays in the folder it was started in, and never in the score folder,
-// whose table somebody else's game must not touch.
+// whose table somebody else's game must not touch. A recording plays the same in every
+// language: the rules it replays see only their German texts.
 int replay(const tervik::CommandLine& line) {
     namespace replay = tervik::replay;
     if (line.verify) {
@@ -50,7 +62,9 @@ int replay(const tervik::CommandLine& line) {
     }
     replay::Outcome outcome;
     try {
-        tervik::SdlPlatform platform;
+        const tervik::Language language = player_language(line);
+        tervik::SdlPlatform window(nullptr, &language);
+        tervik::TranslatingPlatform platform(window, language);
         outcome = replay::play_recording(*recording, platform, replay::Mode::watch);
     } catch (const tervik::QuitRequested&) {
         return 0;
@@ -70,14 +84,16 @@ int main(int argc, char** argv) {
         tervik::parse_command_line(std::vector<std::string>(argv + (argc > 0), argv + argc));
     switch (line.action) {
         case Action::help:
-            std::fputs(tervik::help_text().c_str(), stdout);
+            std::fputs(tervik::help_text(player_language(line).catalogue).c_str(), stdout);
             return 0;
         case Action::version:
             std::printf("tervik %s\n", TERVIK_VERSION);
             return 0;
         case Action::refused:
-            std::fprintf(stderr, "tervik: %s\n%s", line.complaint.c_str(),
-                         tervik::usage_line().c_str());
+            std::fprintf(
+                stderr, "tervik: %s\n%s", line.complaint.c_str(),
+                tervik::usage_line(tervik::load_language(tervik::system_language()).catalogue)
+                    .c_str());
             return 2;
         case Action::replay:
             if (!line.replay_last) return replay(line);
@@ -138,10 +154,13 @@ int main(int argc, char** argv) {
             if (tervik::world::queue(game, *name)) world->wake();
         }
     };
+    const tervik::Language language = player_language(line);
     try {
-        tervik::SdlPlatform platform(&unsaved);
+        tervik::SdlPlatform platform(&unsaved, &language);
+        // The recorder above the translation: recordings keep the rules' German.
+        tervik::TranslatingPlatform translated(platform, language);
         tervik::GameSession session;
-        tervik::replay::RecordingPlatform recorder(platform, session, TERVIK_VERSION, keep);
+        tervik::replay::RecordingPlatform recorder(translated, session, TERVIK_VERSION, keep);
         try {
             tervik::start_up(session, recorder);
             tervik::run_main_loop(session, recorder);
@@ -151,7 +170,7 @@ int main(int argc, char** argv) {
         recorder.finish();
         if (!unsaved.retry()) {
             for (const std::string& lost : unsaved.message()) {
-                platform.warn("not saved before the end: " + lost);
+                platform.warn("not saved before the end: " + language.catalogue.message(lost));
             }
         }
     } catch (const tervik::QuitRequested&) {

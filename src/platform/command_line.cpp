@@ -1,6 +1,8 @@
 // The program's few options, read before anything else starts.
 #include "platform/command_line.h"
 
+#include "platform/language/language.h"
+#include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 
 namespace tervik {
@@ -8,9 +10,23 @@ namespace tervik {
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine line;
     std::size_t next = 0;
-    if (args.size() >= 2 && args[0] == "--default-table") {
-        line.default_table = args[1];
-        next = 2;
+    bool table_given = false, language_given = false;
+    while (next + 1 < args.size()) {
+        if (args[next] == "--default-table" && !table_given) {
+            line.default_table = args[next + 1];
+            table_given = true;
+        } else if (args[next] == "--language" && !language_given) {
+            line.language = args[next + 1];
+            language_given = true;
+            if (language_of_locale(line.language).empty()) {
+                line.action = CommandLine::Action::refused;
+                line.complaint = "no such language: " + line.language + " (de, en, fr, it)";
+                return line;
+            }
+        } else {
+            break;
+        }
+        next += 2;
     }
     if (next == args.size()) return line;
     const std::string& option = args[next];
@@ -64,34 +80,44 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return line;
 }
 
-std::string usage_line() {
-    return "Usage: tervik [--help | --version | --data-dir | --replay-last | FILE | --replay FILE "
-           "[--verify] | --world URL|off]\n";
+// German, the game's own language, like every text it shows; the catalogues translate it.
+std::string usage_line(const Catalogue& language) {
+    return language.message(
+        translatable("Aufruf: tervik [--language SPRACHE] [--help | --version | --data-dir | "
+                     "--replay-last | DATEI | --replay DATEI [--verify] | --world URL|off]\n"));
 }
 
-std::string help_text() {
-    return usage_line() +
-           "Tervik: turn the octagon so the stones land on the stacks they meet; three equal "
-           "stones\n"
-           "around a ring or along an arm vanish.\n"
-           "\n"
-           "  --help      show this help and exit\n"
-           "  --version   show the version and exit\n"
-           "  --data-dir  make the folder for the high scores if needed, print it and exit\n"
-           "  FILE, --replay FILE\n"
-           "              watch a recorded game (Right faster, Left slower, Space pause,\n"
-           "              Down one step while paused, Up 10 s forward, Backspace back to\n"
-           "              the start, Escape leave)\n"
-           "  --replay-last\n"
-           "              watch the last game played (replays/last.tvr beside the scores)\n"
-           "  --replay FILE --verify\n"
-           "              replay it without a window and print \"score S rows R level L\";\n"
-           "              exit 0 when it ends as recorded\n"
-           "  --world URL send each game that enters the table to the world table at URL\n"
-           "              (http://HOST:PORT), in the background; kept beside the scores\n"
-           "  --world off send nothing any more (nothing is sent until a URL is set)\n"
-           "\n" +
-           score_folder_for_help();
+std::string help_text(const Catalogue& language) {
+    return usage_line(language) +
+           language.message(translatable(
+               "Tervik: Dreh das Oktogon, damit die Steine auf den Stapeln landen, die sie\n"
+               "treffen; drei gleichfarbige Steine rund um einen Ring oder entlang eines Arms\n"
+               "verschwinden.\n"
+               "\n"
+               "  --language SPRACHE\n"
+               "              in dieser Sprache spielen (de, en, fr, it) statt in der des\n"
+               "              Systems\n"
+               "  --help      diese Hilfe zeigen und beenden\n"
+               "  --version   die Version zeigen und beenden\n"
+               "  --data-dir  den Ordner der Highscores anlegen, falls nötig, ausgeben und\n"
+               "              beenden\n"
+               "  DATEI, --replay DATEI\n"
+               "              ein aufgezeichnetes Spiel ansehen (Rechts schneller, Links\n"
+               "              langsamer, Leertaste Pause, Unten ein Schritt in der Pause,\n"
+               "              Oben 10 s vor, Rücktaste zurück zum Anfang, Escape\n"
+               "              verlassen)\n"
+               "  --replay-last\n"
+               "              das zuletzt gespielte Spiel ansehen (replays/last.tvr neben\n"
+               "              den Highscores)\n"
+               "  --replay DATEI --verify\n"
+               "              ohne Fenster abspielen und \"score S rows R level L\" ausgeben;\n"
+               "              Ende mit 0, wenn es endet wie aufgezeichnet\n"
+               "  --world URL jedes Spiel, das in die Highscores kommt, im Hintergrund an die\n"
+               "              Welttabelle unter URL (http://HOST:PORT) senden; die Einstellung\n"
+               "              liegt neben den Highscores\n"
+               "  --world off nichts mehr senden (gesendet wird erst, wenn eine URL gesetzt ist)\n"
+               "\n")) +
+           language.message(score_folder_for_help());
 }
 
 }  // namespace tervik

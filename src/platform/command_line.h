@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/language/catalogue.h"
+
 namespace tervik {
 
 struct CommandLine {
@@ -12,6 +14,9 @@ struct CommandLine {
     // The default table a launcher names (--default-table PATH): the game then plays in the
     // player's own score folder, seeded from it. Empty: wherever the system puts it.
     std::string default_table;
+    // --language CODE: the game's language for this run, whatever the system asks for. Empty:
+    // the system's.
+    std::string language;
     // For `replay`: the recording to play, and whether only to check it, without a window.
     std::string replay_file;
     bool verify = false;
@@ -23,13 +28,15 @@ struct CommandLine {
     std::string complaint;
 };
 
-// The arguments after the program's name: an optional `--default-table PATH` first (the
-// launcher's), then at most one of --help, --version, --data-dir, --replay-last, FILE (watched as
-// with --replay), --replay FILE [--verify], or --world URL|off.
+// The arguments after the program's name: an optional `--default-table PATH` (the launcher's)
+// and an optional `--language CODE` first, in either order, then at most one of --help, --version,
+// --data-dir, --replay-last, FILE (watched as with --replay), --replay FILE [--verify], or
+// --world URL|off.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
-// The one-line usage, and the whole --help text.
-std::string usage_line();
-std::string help_text();
+// The one-line usage, and the whole --help text, in the language of the catalogue (German
+// without one).
+std::string usage_line(const Catalogue& language = Catalogue());
+std::string help_text(const Catalogue& language = Catalogue());
 
 }  // namespace tervik

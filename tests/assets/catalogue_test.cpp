@@ -259,7 +259,7 @@ TEST(Catalogue, DatHoldsExactlyTheCatalogueBesidesTheFontCredits) {
     std::set<std::string> found;
     for (const auto& de : fs::directory_iterator(full("dat"))) {
         std::string rel = "dat/" + de.path().filename().string();
-        if (rel == "dat/CREDITS.md") continue;
+        if (rel == "dat/CREDITS.md" || rel == "dat/lang") continue;
         EXPECT_TRUE(de.is_regular_file()) << rel << " is not a plain file";
         found.insert(rel);
     }
@@ -459,7 +459,10 @@ TEST(PictureContent, BackgroundsCarryTheHudBoxesExactlyWhereTheHudWrites) {
         int x0, x1, y0, y1;
     };
     const Box boxes[] = {{74, 115, 309, 339}, {61, 132, 398, 428}, {27, 171, 482, 512}};
-    for (const char* rel : {"dat/back.jpg", "dat/back4.jpg", "dat/back3.jpg"}) {
+    std::vector<std::string> backgrounds;
+    for (const char* folder : {"dat/", "dat/lang/en/", "dat/lang/fr/", "dat/lang/it/"})
+        for (const char* name : {"back.jpg", "back4.jpg", "back3.jpg"}) backgrounds.push_back(std::string(folder) + name);
+    for (const std::string& rel : backgrounds) {
         Pixels p = decode(rel);
         ASSERT_EQ(p.w, 800) << rel;
         for (const Box& b : boxes) {
@@ -471,6 +474,85 @@ TEST(PictureContent, BackgroundsCarryTheHudBoxesExactlyWhereTheHudWrites) {
             for (int x = b.x0 - 6; x <= b.x1 + 6; ++x) sum += p.brightest(x, b.y0 - 6) + p.brightest(x, b.y1 + 6), n += 2;
             for (int y = b.y0 - 6; y <= b.y1 + 6; ++y) sum += p.brightest(b.x0 - 6, y) + p.brightest(b.x1 + 6, y), n += 2;
             EXPECT_GT(sum / n, 60) << rel << " box at " << b.x0 << "," << b.y0 << " is larger than its place";
+        }
+    }
+}
+
+// Each language's own files: the lettered pictures, the backgrounds with their HUD labels, and
+// the help and credits pages, every one standing in for the German file of the same name.
+const char* const kLanguages[] = {"en", "fr", "it"};
+
+std::vector<std::string> language_variants() {
+    std::vector<std::string> names;
+    for (const char* n : {"g_neues_spiel", "g_highscore", "g_optionen", "g_credits", "g_ende", "g_weiterspielen",
+                          "g_help"}) {
+        names.push_back(std::string(n) + ".png");
+        names.push_back(std::string(n) + "2.png");
+    }
+    for (const char* n : {"g_gameover.png", "sound.png", "soundan.png", "soundaus.png", "music.png", "musican.png",
+                          "musicaus.png", "hintergrund.png", "back.jpg", "back4.jpg", "back3.jpg", "03.dat", "01.dat"})
+        names.push_back(n);
+    return names;
+}
+
+TEST(LanguageFiles, EachLanguageHasEveryVariantAndNothingElse) {
+    const std::vector<std::string> names = language_variants();
+    const std::set<std::string> expected(names.begin(), names.end());
+    for (const char* lang : kLanguages) {
+        std::set<std::string> found;
+        for (const auto& de : fs::directory_iterator(full(std::string("dat/lang/") + lang)))
+            found.insert(de.path().filename().string());
+        EXPECT_EQ(found, expected) << lang;
+    }
+    std::set<std::string> languages;
+    for (const auto& de : fs::directory_iterator(full("dat/lang"))) languages.insert(de.path().filename().string());
+    EXPECT_EQ(languages, std::set<std::string>(std::begin(kLanguages), std::end(kLanguages)));
+}
+
+TEST(LanguageFiles, PicturesHaveTheGermanFormatAndSizeAndNothingIsCutOff) {
+    for (const char* lang : kLanguages) {
+        for (const std::string& name : language_variants()) {
+            if (name.size() < 4 || name.substr(name.size() - 4) == ".dat") continue;
+            const std::string rel = std::string("dat/lang/") + lang + "/" + name;
+            const std::string german = "dat/" + name;
+            EXPECT_EQ(read_bytes(rel).substr(0, 3), read_bytes(german).substr(0, 3)) << rel << ": another format";
+            const Pixels p = decode(rel), g = decode(german);
+            EXPECT_EQ(p.w, g.w) << rel;
+            EXPECT_EQ(p.h, g.h) << rel;
+            if (name.substr(name.size() - 4) != ".png") continue;
+            // The lettering is drawn on pure black, which the game shows as see-through: ink on
+            // the outermost pixels means a word ran off its picture.
+            int ink = 0;
+            for (int x = 0; x < p.w; ++x) ink += !p.pure_black(x, 0) + !p.pure_black(x, p.h - 1);
+            for (int y = 0; y < p.h; ++y) ink += !p.pure_black(0, y) + !p.pure_black(p.w - 1, y);
+            EXPECT_EQ(ink, 0) << rel << " is cut off at its edge";
+            long lit = 0;
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) lit += !p.pure_black(x, y);
+            EXPECT_GT(lit, p.w * p.h / 50) << rel << " carries (nearly) no lettering";
+        }
+    }
+}
+
+TEST(LanguageFiles, PagesFillTheGermanPlaceInLettersTheFontHas) {
+    const struct {
+        const char* name;
+        size_t max_chars;  // from the page's left edge to the screen's
+    } pages[] = {{"03.dat", 68}, {"01.dat", 50}};
+    for (const char* lang : kLanguages) {
+        for (const auto& page : pages) {
+            const std::string rel = std::string("dat/lang/") + lang + "/" + page.name;
+            const std::string bytes = read_bytes(rel);
+            const std::vector<std::string> lines = game_lines(bytes);
+            EXPECT_EQ(lines.size(), game_lines(read_bytes(std::string("dat/") + page.name)).size()) << rel;
+            EXPECT_NE(bytes, read_bytes(std::string("dat/") + page.name)) << rel << " is the German page";
+            EXPECT_NE(bytes.back(), '\n') << rel;
+            for (const std::string& l : lines) {
+                EXPECT_LE(l.size(), page.max_chars) << rel << ": " << l;
+                // Latin-1 letters, one byte each; UTF-8 would show as two wrong letters.
+                for (unsigned char c : l)
+                    EXPECT_TRUE((c >= 32 && c < 127) || c >= 0xC0) << rel << " has byte " << int(c) << " in: " << l;
+            }
         }
     }
 }

@@ -132,9 +132,13 @@ fi
 # Options answer without starting the game; anything else is refused with the usage line.
 run_launcher - "$work/xdg" --version
 [ "$rc" = 0 ] && [ "$out" = "tervik $version" ] || fail "--version: $rc '$out'"
+# Without a locale the game speaks its own German; with one, its language.
 run_launcher - "$work/xdg" --help
-[ "$rc" = 0 ] && grep -q '^Usage: tervik ' <<<"$out" && grep -q -- '--data-dir' <<<"$out" ||
+[ "$rc" = 0 ] && grep -q '^Aufruf: tervik ' <<<"$out" && grep -q -- '--data-dir' <<<"$out" ||
     fail "--help: $rc '$out'"
+out=$(cd / && env -i PATH="$PATH" LANG=fr_FR.UTF-8 "$launcher" --help 2>&1)
+grep -q '^Usage : tervik ' <<<"$out" && grep -q 'afficher cette aide' <<<"$out" ||
+    fail "--help in French: '$out'"
 run_launcher - "$work/fresh" --data-dir
 [ "$rc" = 0 ] && [ "$out" = "$work/fresh/tervik" ] && [ -f "$work/fresh/tervik/high.dat" ] ||
     fail "--data-dir: $rc '$out'"
@@ -147,7 +151,7 @@ run_launcher - "$work/nowhere" "$work/Spiel vom Montag.tvr"
 for bad in --frobnicate -x "a file" "--version --help"; do
     # shellcheck disable=SC2086  # the last case is two words on purpose
     run_launcher - "$work/nowhere" $bad
-    [ "$rc" = 2 ] && grep -q '^Usage: tervik ' <<<"$out" && [ ! -e "$work/nowhere" ] ||
+    [ "$rc" = 2 ] && grep -q '^Aufruf: tervik ' <<<"$out" && [ ! -e "$work/nowhere" ] ||
         fail "'$bad' was not refused: $rc '$out'"
 done
 

@@ -33,6 +33,8 @@ E2E_OFF_X=0
 E2E_OFF_Y=0
 # The background picture behind the screens a test reads text from (the options page can change it).
 E2E_BACKGROUND=back
+# The language whose pictures the game shows (dat/lang/LANG/); empty for German.
+E2E_LANGUAGE=""
 # Further arguments for the X server, set before e2e_setup (a font path, say).
 E2E_XVFB_ARGS=()
 

@@ -16,13 +16,20 @@ e2e_mean() {
         -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]\n' info:
 }
 
+# The file of dat/ the game shows for NAME: the language's own where it has one (E2E_LANGUAGE,
+# empty for German).
+e2e_dat() {
+    local own="$E2E_SOURCE/dat/lang/$E2E_LANGUAGE/$1"
+    if [ -n "$E2E_LANGUAGE" ] && [ -f "$own" ]; then echo "$own"; else echo "$E2E_SOURCE/dat/$1"; fi
+}
+
 # What the game should show at (x, y) when it draws picture PIC of dat/ there (top-left corner
 # on the point) over background BG ("back", "back4", "back3", or "none" for black): pure black
 # is see-through, as in the game. PIC "nothing:WxH" stands for no picture. The result is scaled
 # like the screen and kept for later calls; prints its path and the screen rectangle it covers.
 e2e_expected() {
     local pic=$1 x=$2 y=$3 bg=$4 w h rect
-    local out="$E2E_WORK/expected/${pic//[:\/]/_}@$x,$y,$bg.ppm"
+    local out="$E2E_WORK/expected/${E2E_LANGUAGE:-de}-${pic//[:\/]/_}@$x,$y,$bg.ppm"
     if [ ! -f "$out" ]; then
         mkdir -p "$E2E_WORK/expected"
         local -a over=()
@@ -31,11 +38,11 @@ e2e_expected() {
             h=${w#*x}
             w=${w%x*}
         else
-            read -r w h < <(identify -format '%w %h\n' "$E2E_SOURCE/dat/$pic")
-            over=(\( "$E2E_SOURCE/dat/$pic" -alpha set -transparent black \) -composite)
+            read -r w h < <(identify -format '%w %h\n' "$(e2e_dat "$pic")")
+            over=(\( "$(e2e_dat "$pic")" -alpha set -transparent black \) -composite)
         fi
         local -a under=(-size "${w}x${h}" xc:black)
-        [ "$bg" != none ] && under=("$E2E_SOURCE/dat/$bg.jpg" -crop "${w}x${h}+${x}+${y}" +repage)
+        [ "$bg" != none ] && under=("$(e2e_dat "$bg.jpg")" -crop "${w}x${h}+${x}+${y}" +repage)
         rect=$(e2e_rect "$x" "$y" "$w" "$h")
         convert "${under[@]}" "${over[@]}" -alpha off -resize "${rect%%+*}!" "$out"
         echo "$rect" >"$out.rect"

@@ -16,6 +16,8 @@
 #include "core/shell/main_loop.h"
 #include "golden_games.h"
 #include "platform/command_line.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/language/translating_platform.h"
 #include "platform/replay/convert.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
@@ -547,6 +549,34 @@ TEST_P(Golden, PlaysToTheSameEndInABuildThatDrawsDifferently) {
     EXPECT_EQ(result_line(o), "score " + std::to_string(recording->header.score) + " rows " +
                                   std::to_string(recording->header.rows) + " level " +
                                   std::to_string(recording->header.level));
+}
+
+TEST_P(Golden, PlaysToTheSameEndInEveryLanguage) {
+    // The rules see only their German texts, whatever language the player reads: a game recorded
+    // in one language is the same game watched in every other, and is shown in that language.
+    const std::string file = stored();
+    std::string error;
+    const auto recording = replay::decode_file(file, error);
+    ASSERT_TRUE(recording) << error;
+    for (std::string_view code : {"en", "fr", "it"}) {
+        const Language language = load_language(code);
+        const std::string prompt =
+            language.catalogue.text("Ein neuer Highscore!!! Bitte Name eingeben:");
+        bool prompt_shown = false;
+        HeadlessPlatform headless;
+        headless.keep_only_last_frame = true;
+        headless.present_limit = 200000;
+        headless.on_present = [&](HeadlessPlatform& p, std::int64_t) {
+            for (const DrawCall& d : p.last_frame()) prompt_shown |= d.text == prompt;
+        };
+        TranslatingPlatform translated(headless, language);
+        const replay::Outcome o = play_recording(*recording, translated, replay::Mode::watch);
+        EXPECT_EQ(o.end, replay::Outcome::End::as_recorded) << code << ": " << o.message;
+        EXPECT_EQ(o.score, recording->header.score) << code;
+        if (GetParam().name == "name-entered") {
+            EXPECT_TRUE(prompt_shown) << code;
+        }
+    }
 }
 
 TEST_P(Golden, ThisBuildRecordsTheSameGameByteForByte) {

@@ -19,7 +19,9 @@ struct HudBox {
     int x0, x1, y0, y1;
     const char* label;
 };
-constexpr HudBox kBoxes[] = {{74, 115, 309, 339, "LEVEL"}, {61, 132, 398, 428, "ROWS"}, {27, 171, 482, 512, "POINTS"}};
+constexpr HudBox kBoxes[] = {{74, 115, 309, 339, translatable("LEVEL")},
+                             {61, 132, 398, 428, translatable("ROWS")},
+                             {27, 171, 482, 512, translatable("POINTS")}};
 
 // Where the arms end: the slots where new stones appear.
 constexpr float kArmEnds[8][2] = {{500, 5}, {712, 88}, {795, 300}, {712, 510},
@@ -365,9 +367,13 @@ void make_one(const std::string& path, const Image& sky) {
                 else if (y < b.y0 || x < b.x0) p = (x >= b.x0 - 1 && y >= b.y0 - 1) ? grey(0.20f) : p * 0.50f;
                 else p = (x <= b.x1 + 1 && y <= b.y1 + 1) ? grey(0.30f) : p * 1.22f;
             }
-        label.top = float(b.y0 - 10 - 14);
+        // A longer word shrinks to stay on the panel, keeping its place above the box.
+        LetterStyle fitted = label;
+        const std::string text = tr(b.label);
+        fit_width(text, fitted, 180);
+        fitted.top = float(b.y0 - 10) - fitted.cap;
         float cx = (b.x0 + b.x1 + 1) * 0.5f;
-        draw_lettering(img, {{b.label, cx - text_width(b.label, label) * 0.5f, Finish::Paint}}, label);
+        draw_lettering(img, {{text, cx - text_width(text, fitted) * 0.5f, Finish::Paint}}, fitted);
     }
     save_checked_jpeg(img, path, g_jpeg_quality_large);
 }

@@ -53,7 +53,9 @@ const Gray& hi_mask(const std::string& text, float tracking_px) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     for (char c : text)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '.' || c == '-'))
+        // Bytes of 0x80 and above are the accented letters, in UTF-8.
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '.' || c == '-' ||
+              static_cast<unsigned char>(c) >= 0x80))
             throw std::runtime_error("unsupported character in lettering: " + text);
     char kern[32];
     std::snprintf(kern, sizeof kern, "%.1f", tracking_px);
@@ -65,6 +67,55 @@ const Gray& hi_mask(const std::string& text, float tracking_px) {
     Gray g = read_pgm(p);
     if (pclose(p) != 0) throw std::runtime_error("convert failed: " + cmd);
     return cache.emplace(key, std::move(g)).first->second;
+}
+
+// The text with its accents taken off the capitals (É to E): the same letters on the same line,
+// without what stands above the cap line.
+std::string without_accents(const std::string& text) {
+    // Latin-1 capitals 0xC0 to 0xDD, as the letter under the accent ('?' where none).
+    static const char kBase[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUY";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC3 && i + 1 < text.size()) {
+            const int code = 0xC0 + (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+            if (code >= 0xC0 && code <= 0xDD) {
+                out += kBase[code - 0xC0];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The first row of ink of `text` as ImageMagick sets it (before trimming).
+int ink_top(const std::string& text, float tracking_px) {
+    char kern[32];
+    std::snprintf(kern, sizeof kern, "%.1f", tracking_px);
+    std::string cmd = convert_binary() + " -background black -fill white -font '" + g_font +
+                      "' -pointsize " + std::to_string(kPointSize) + " -kerning " + kern + " label:'" + text +
+                      "' -format '%@' info:";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) throw std::runtime_error("cannot run " + cmd);
+    int w = 0, h = 0, x = 0, y = 0;
+    const int got = std::fscanf(p, "%dx%d+%d+%d", &w, &h, &x, &y);
+    if (pclose(p) != 0 || got != 4) throw std::runtime_error("convert failed: " + cmd);
+    return y;
+}
+
+// How far the accents of `text` reach above its cap line, in the mask's pixels: the trimmed mask
+// starts that far above where the capitals start. Nothing for text without accents.
+float hi_above_caps(const std::string& text, float tracking_px) {
+    const std::string base = without_accents(text);
+    if (base == text) return 0;
+    static std::map<std::pair<std::string, int>, float> cache;
+    auto key = std::make_pair(text, int(std::lround(tracking_px * 10)));
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    const float above = float(std::max(0, ink_top(base, tracking_px) - ink_top(text, tracking_px)));
+    return cache.emplace(key, above).first->second;
 }
 
 float hi_cap_height() {
@@ -114,6 +165,17 @@ void fit_width(const std::string& text, LetterStyle& st, float max_width) {
     st.cap = cap;
 }
 
+void fit_accents(const std::vector<std::string>& texts, LetterStyle& st, float h) {
+    float above = 0;
+    for (const std::string& t : texts)
+        above = std::max(above, hi_above_caps(t, tracking_hi(st)) * st.cap / hi_cap_height());
+    const float margin = st.outline + 1;
+    if (st.top - above >= margin) return;
+    st.top = above + margin;
+    const float over = st.top + st.cap + margin - h;
+    if (over > 0) st.cap -= over;
+}
+
 void draw_lettering(Image& canvas, const std::vector<TextRun>& runs, const LetterStyle& st) {
     const int W = canvas.w * kSS, H = canvas.h * kSS;
     const float scale = st.cap * kSS / hi_cap_height();
@@ -121,7 +183,9 @@ void draw_lettering(Image& canvas, const std::vector<TextRun>& runs, const Lette
     std::vector<int> owner(size_t(W) * H, -1);
     for (size_t r = 0; r < runs.size(); ++r) {
         const Gray& m = hi_mask(runs[r].text, tracking_hi(st));
-        float dx = runs[r].x * kSS, dy = st.top * kSS, dw = m.w * scale, dh = m.h * scale;
+        // Capitals stand on the style's cap line; accents rise above it.
+        const float above = hi_above_caps(runs[r].text, tracking_hi(st)) * scale;
+        float dx = runs[r].x * kSS, dy = st.top * kSS - above, dw = m.w * scale, dh = m.h * scale;
         resample_into(m, ink, dx, dy, dw, dh);
         int pad = int((st.outline + 2) * kSS);
         for (int y = std::max(0, int(dy) - pad); y < std::min(H, int(dy + dh) + pad); ++y)

@@ -36,6 +36,11 @@ float text_width(const std::string& text, const LetterStyle& st);
 // moves down by half the shrink so the lettering keeps its vertical centre.
 void fit_width(const std::string& text, LetterStyle& st, float max_width);
 
+// Moves the style's cap line down, and if need be shrinks the capitals, so that the accents of
+// every one of `texts` stay inside a picture `h` pixels high with their rim. Text without accents
+// keeps the style as it is.
+void fit_accents(const std::vector<std::string>& texts, LetterStyle& st, float h);
+
 // Renders lettering onto `canvas` (pure black where there is no ink or outline). The runs
 // share the style's cap line; each keeps its own finish.
 void draw_lettering(Image& canvas, const std::vector<TextRun>& runs, const LetterStyle& st);

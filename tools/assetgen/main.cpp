@@ -1,18 +1,57 @@
 // assetgen: writes every picture, sound and text that the game embeds, plus the default
-// high-score table. Usage: assetgen <repo-root> [pictures|backgrounds|effects|music|texts]...
+// high-score table, and each language's lettered pictures and texts from its catalogue in po/.
+// Usage: assetgen <repo-root> [pictures|backgrounds|effects|music|texts|languages]...
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <set>
 #include <string>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
 
 #include "assets.hpp"
 #include "lettering.hpp"
+#include "platform/language/po_file.h"
+
+namespace {
+
+std::map<std::string, std::string> g_translations;
+
+// The languages besides German, each from its catalogue po/LANG.po.
+void make_languages(const std::string& root) {
+    for (const char* code : {"en", "fr", "it"}) {
+        const std::string po_path = root + "/po/" + code + ".po";
+        std::ifstream in(po_path, std::ios::binary);
+        const std::string po((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto entries = tervik::parse_po(po);
+        if (!in.good() && po.empty()) throw std::runtime_error("cannot read " + po_path);
+        if (!entries) throw std::runtime_error(po_path + " is not a PO file");
+        std::printf("languages: %s\n", code);
+        set_translations(*entries);
+        const std::string dir = root + "/dat/lang/" + code;
+        std::filesystem::create_directories(dir);
+        make_captions(dir);
+        make_backgrounds(dir);
+        make_language_texts(dir);
+    }
+    set_translations({});
+}
+
+}  // namespace
+
+void set_translations(const std::map<std::string, std::string>& entries) { g_translations = entries; }
+
+std::string tr(const std::string& german) {
+    const auto it = g_translations.find(german);
+    return it == g_translations.end() ? german : it->second;
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <repo-root> [pictures|backgrounds|effects|music|texts]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <repo-root> [pictures|backgrounds|effects|music|texts|languages]...\n", argv[0]);
         return 2;
     }
     std::string root = argv[1];
@@ -51,6 +90,10 @@ int main(int argc, char** argv) {
         if (want("texts")) {
             std::puts("texts");
             make_texts(dat, data);
+        }
+        if (want("languages")) {
+            std::puts("languages");
+            make_languages(root);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());

@@ -489,19 +489,32 @@ Image numeral(const char* digit, Finish finish) {
     return img;
 }
 
+}  // namespace
+
+// The lettered pictures in the language being made: the menu rows in both states, the game-over
+// picture and the option rows. A text too long for its picture shrinks, and with it every
+// picture of its family, so the rows of one page keep one size.
 void make_captions(const std::string& dat) {
     struct Item {
         const char* base;
         const char* text;
     };
-    const Item items[] = {{"g_neues_spiel", "NEUES SPIEL"}, {"g_highscore", "HIGHSCORE"},
-                          {"g_optionen", "OPTIONEN"},       {"g_credits", "CREDITS"},
-                          {"g_ende", "ENDE"},               {"g_weiterspielen", "WEITERSPIELEN"},
-                          {"g_help", "HELP"}};
+    const Item items[] = {{"g_neues_spiel", translatable("NEUES SPIEL")},
+                          {"g_highscore", translatable("HIGHSCORE")},
+                          {"g_optionen", translatable("OPTIONEN")},
+                          {"g_credits", translatable("CREDITS")},
+                          {"g_ende", translatable("ENDE")},
+                          {"g_weiterspielen", translatable("WEITERSPIELEN")},
+                          {"g_help", translatable("HELP")}};
+    LetterStyle menu = menu_style();
+    std::vector<std::string> menu_texts;
+    for (const Item& it : items) menu_texts.push_back(tr(it.text));
+    for (const std::string& text : menu_texts) fit_width(text, menu, 288);
+    fit_accents(menu_texts, menu, 30);
     for (const Item& it : items) {
-        save_png(caption(300, 30, it.text, Finish::Silver, menu_style(), kMenuLeft),
+        save_png(caption(300, 30, tr(it.text), Finish::Silver, menu, kMenuLeft),
                  dat + "/" + it.base + ".png");
-        save_png(caption(300, 30, it.text, Finish::Orange, menu_style(), kMenuLeft),
+        save_png(caption(300, 30, tr(it.text), Finish::Orange, menu, kMenuLeft),
                  dat + "/" + it.base + "2.png");
     }
 
@@ -510,36 +523,61 @@ void make_captions(const std::string& dat) {
     big.top = 9;
     big.outline = 1.8f;
     big.bevel = 1.6f;
-    save_png(caption(250, 50, "GAME OVER", Finish::Silver, big), path_of(dat, "g_gameover.png"));
+    // caption() shrinks a longer text to the picture.
+    const std::string game_over = tr(translatable("GAME OVER"));
+    fit_width(game_over, big, 240.4f);
+    fit_accents({game_over}, big, 50);
+    save_png(caption(250, 50, game_over, Finish::Silver, big), path_of(dat, "g_gameover.png"));
 
-    // Option rows: the label on the left, AN and AUS in two columns on the right (AN first,
+    // Option rows: the label on the left, on and off in two columns on the right (on first,
     // matching Left = on, Right = off).
+    const std::string on = tr(translatable("AN")), off = tr(translatable("AUS"));
+    const std::string sound = tr(translatable("SOUND")), music = tr(translatable("MUSIC"));
+    const std::string background = tr(translatable("HINTERGRUND"));
     LetterStyle row = menu_style();
-    float aus_x = 300 - 6 - text_width("AUS", row);
-    float an_x = aus_x - 22 - text_width("AN", row);
+    const auto columns = [&](float& on_x, float& off_x) {
+        off_x = 300 - 6 - text_width(off, row);
+        on_x = off_x - 22 - text_width(on, row);
+    };
+    float on_x = 0, off_x = 0;
+    columns(on_x, off_x);
+    // The longer label must end well before the first column.
+    for (int tries = 0; tries < 20; ++tries) {
+        const float room = on_x - 14 - kMenuLeft;
+        const float widest = std::max(text_width(sound, row), text_width(music, row));
+        if (widest <= room) break;
+        row.cap *= std::max(0.8f, room / widest);
+        columns(on_x, off_x);
+    }
+    fit_width(background, row, 288);
     struct Row {
         const char* file;
-        const char* label;
+        const std::string& label;
         int h;
-        int orange;  // 0 none, 1 AN, 2 AUS
+        int orange;  // 0 none, 1 on, 2 off
     };
-    const Row rows[] = {{"sound.png", "SOUND", 40, 0},     {"soundan.png", "SOUND", 40, 1},
-                        {"soundaus.png", "SOUND", 40, 2},  {"music.png", "MUSIC", 57, 0},
-                        {"musican.png", "MUSIC", 57, 1},   {"musicaus.png", "MUSIC", 57, 2}};
+    const Row rows[] = {{"sound.png", sound, 40, 0},     {"soundan.png", sound, 40, 1},
+                        {"soundaus.png", sound, 40, 2},  {"music.png", music, 57, 0},
+                        {"musican.png", music, 57, 1},   {"musicaus.png", music, 57, 2}};
     for (const Row& r : rows) {
         Image img(300, r.h);
         row.top = (r.h - row.cap) * 0.5f;
         draw_lettering(img,
                        {{r.label, kMenuLeft, Finish::Silver},
-                        {"AN", an_x, r.orange == 1 ? Finish::Orange : Finish::Silver},
-                        {"AUS", aus_x, r.orange == 2 ? Finish::Orange : Finish::Silver}},
+                        {on, on_x, r.orange == 1 ? Finish::Orange : Finish::Silver},
+                        {off, off_x, r.orange == 2 ? Finish::Orange : Finish::Silver}},
                        row);
         snap_near_black(img, 4);
         save_png(img, path_of(dat, r.file));
     }
     row.top = (57 - row.cap) * 0.5f;
-    save_png(caption(300, 57, "HINTERGRUND", Finish::Silver, row, kMenuLeft), path_of(dat, "hintergrund.png"));
+    save_png(caption(300, 57, background, Finish::Silver, row, kMenuLeft),
+             path_of(dat, "hintergrund.png"));
+}
 
+namespace {
+
+void make_numerals(const std::string& dat) {
     for (const char* d : {"1", "2"}) {
         save_checked_jpeg(numeral(d, Finish::Silver), path_of(dat, (std::string(d) + ".jpg").c_str()),
                           g_jpeg_quality_small);
@@ -713,6 +751,7 @@ void make_pictures(const std::string& dat) {
     }
 
     make_captions(dat);
+    make_numerals(dat);
     make_title(dat);
     make_logo(dat);
 }

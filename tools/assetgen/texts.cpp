@@ -1,10 +1,13 @@
 // The help and credits texts and the default high-score table.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets.hpp"
+#include "platform/language/catalogue.h"
 
 namespace {
 
@@ -32,49 +35,74 @@ void expect_size(const std::string& what, const std::string& bytes, size_t size)
                                  std::to_string(size));
 }
 
+// The help page, drawn from x = 250: at most 68 characters a line. The trailing blanks on some
+// lines are part of the German text.
+const char* const k_help = translatable(
+    "\n"
+    "\n"
+    "\n"
+    "Aus acht Richtungen fallen Steine auf das Oktogon in der Mitte.\n"
+    "Liegen drei oder mehr gleichefarbige Steine neben- oder ueber-\n"
+    "einander, so verschwinden diese. Das Spiel ist verloren, wenn \n"
+    "auf einem Stapel mehr als acht Steine sind. \n"
+    "\n"
+    "Mit jedem Level des Spiels erhoeht sich die Geschwindigkeit. \n"
+    "\n"
+    "Achtung:\n"
+    "Im Laufe des Spiels kommen neue Steine dazu. Manche haben \n"
+    "spezielle Funktionen, die hilfreich, aber auch schaedlich \n"
+    "sein koennen.\n"
+    "\n"
+    "Steuerung:\n"
+    "\n"
+    "Pfeiltaste Links = Oktogon nach links drehen\n"
+    "Pfeiltast Rechts = Oktogon nach rechts drehen\n"
+    "SPACE = Steine abwerfen\n"
+    "ESCAPE = Pause/Spielabbruch");
+
+// The credits page, drawn from x = 400: at most 50 characters a line.
+const char* const k_credits = translatable(
+    "TERVIK V.0.5\n"
+    "(c) 2026 Kobaltkiesel\n"
+    "www.example.org/tervik\n"
+    "Erstellt mit C++ und SDL2.");
+
+// A page's text in the language being made, as the game reads it: Latin-1, lines joined with
+// CR LF, none after the last (the game's text reader draws a trailing empty line otherwise). A
+// translation keeps the German page's number of lines, so it fills the same place.
+std::string page(const char* german, size_t max_line, const std::string& what) {
+    const std::string text = tervik::utf8_as_latin1(tr(german));
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (;;) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    const size_t german_lines = std::count(german, german + std::strlen(german), '\n') + 1;
+    if (lines.size() != german_lines)
+        throw std::runtime_error(what + " has " + std::to_string(lines.size()) + " lines, wants " +
+                                 std::to_string(german_lines));
+    for (const auto& l : lines) {
+        if (l.size() > max_line) throw std::runtime_error(what + " line too long: " + l);
+        if (l.find('?') != std::string::npos && std::string(german).find('?') == std::string::npos)
+            throw std::runtime_error(what + " has a character Latin-1 lacks: " + l);
+    }
+    return join_crlf(lines);
+}
+
 }  // namespace
 
-void make_texts(const std::string& dat, const std::string& data) {
-    // Help page. The trailing blanks on some lines are part of the text.
-    const std::vector<std::string> help = {
-        "",
-        "",
-        "",
-        "Aus acht Richtungen fallen Steine auf das Oktogon in der Mitte.",
-        "Liegen drei oder mehr gleichefarbige Steine neben- oder ueber-",
-        "einander, so verschwinden diese. Das Spiel ist verloren, wenn ",
-        "auf einem Stapel mehr als acht Steine sind. ",
-        "",
-        "Mit jedem Level des Spiels erhoeht sich die Geschwindigkeit. ",
-        "",
-        "Achtung:",
-        "Im Laufe des Spiels kommen neue Steine dazu. Manche haben ",
-        "spezielle Funktionen, die hilfreich, aber auch schaedlich ",
-        "sein koennen.",
-        "",
-        "Steuerung:",
-        "",
-        "Pfeiltaste Links = Oktogon nach links drehen",
-        "Pfeiltast Rechts = Oktogon nach rechts drehen",
-        "SPACE = Steine abwerfen",
-        "ESCAPE = Pause/Spielabbruch",
-    };
-    std::string h = join_crlf(help);
-    expect_size("help text", h, 618);
-    write_file(dat + "/03.dat", h);
+void make_language_texts(const std::string& dat) {
+    write_file(dat + "/03.dat", page(k_help, 68, "help text"));
+    write_file(dat + "/01.dat", page(k_credits, 50, "credits text"));
+}
 
-    // Credits page: drawn from x = 400, so every line stays within 50 characters.
-    const std::vector<std::string> credits = {
-        "TERVIK V.0.5",
-        "(c) 2026 Kobaltkiesel",
-        "www.example.org/tervik",
-        "Erstellt mit C++ und SDL2.",
-    };
-    for (const auto& l : credits)
-        if (l.size() > 50) throw std::runtime_error("credits line too long: " + l);
-    std::string c = join_crlf(credits);
-    expect_size("credits text", c, 87);
-    write_file(dat + "/01.dat", c);
+void make_texts(const std::string& dat, const std::string& data) {
+    expect_size("help text", page(k_help, 68, "help text"), 618);
+    expect_size("credits text", page(k_credits, 50, "credits text"), 87);
+    make_language_texts(dat);
 
     // Default high scores, lowest first, every line ended the way the game writes them.
     const std::pair<int, const char*> table[] = {{500, "Hans"},   {1000, "Greta"}, {1500, "Fritz"},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/language/language.h"
 #include "platform/sdl/picture_decode.h"
 #include "resources/resources.h"
 
@@ -48,8 +49,17 @@ void Pictures::attach(SDL_Renderer* renderer, SDL_BlendMode blend_mode) {
     blend_mode_ = blend_mode;
 }
 
-std::optional<CroppedPicture> Pictures::decode_cropped(Picture p) {
-    const std::optional<std::string_view> bytes = resources::find(picture_info(p).path);
+std::optional<std::string_view> Pictures::find(Picture p) const {
+    const std::string_view path = picture_info(p).path;
+    const std::string variant = language_variant_path(language_, path);
+    if (variant != path) {
+        if (auto bytes = resources::find(variant)) return bytes;
+    }
+    return resources::find(path);
+}
+
+std::optional<CroppedPicture> Pictures::decode_cropped(Picture p) const {
+    const std::optional<std::string_view> bytes = find(p);
     return bytes ? cropped(decode_picture(*bytes)) : std::nullopt;
 }
 
@@ -63,7 +73,7 @@ void Pictures::decode_ahead() {
 
 bool Pictures::load(Picture p, std::string& error) {
     const std::string_view path = picture_info(p).path;
-    const std::optional<std::string_view> bytes = resources::find(path);
+    const std::optional<std::string_view> bytes = find(p);
     if (!bytes) {
         error = "Konnte " + std::string(path) + " nicht öffnen";
         return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform.h"
@@ -33,6 +34,9 @@ public:
     ~Pictures() { destroy(); }
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
+
+    // The language whose lettered pictures are drawn; before any picture is loaded or decoded.
+    void set_language(std::string language) { language_ = std::move(language); }
 
     // Where the textures are made, and how their see-through pixels blend.
     void attach(SDL_Renderer* renderer, SDL_BlendMode blend_mode);
@@ -63,11 +67,15 @@ private:
     };
     using Prefetched = Ahead<std::optional<CroppedPicture>>;
 
-    static std::optional<CroppedPicture> decode_cropped(Picture p);
+    std::optional<CroppedPicture> decode_cropped(Picture p) const;
     bool take_decoded(Picture p, Slot& slot);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_BlendMode blend_mode_ = SDL_BLENDMODE_BLEND;
+    // The bytes of a picture in the language, or the original where it has no variant.
+    std::optional<std::string_view> find(Picture p) const;
+
+    std::string language_;
     std::array<Slot, k_picture_count> slots_{};
     std::array<Prefetched, k_picture_count> prefetched_{};
 };

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/language/catalogue.h"
+#include "platform/language/translatable.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/utf8.h"
@@ -50,8 +52,9 @@ bool skip_unchanged_frames() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(UnsavedFiles* unsaved)
-    : unsaved_(unsaved), frame_(skip_unchanged_frames()) {
+SdlPlatform::SdlPlatform(UnsavedFiles* unsaved, const Language* language)
+    : unsaved_(unsaved), language_(language), frame_(skip_unchanged_frames()) {
+    if (language_) pictures_.set_language(language_->code);
     start_ns_ = monotonic_ns();
     last_note_ns_ = start_ns_;
     prepare_frame_timer();
@@ -225,19 +228,23 @@ void SdlPlatform::present() {
 // bottom, where no page of the game keeps text, in white with a dark shadow so that it reads on
 // every background.
 void SdlPlatform::add_notices() {
+    // In the player's language, as the font draws it.
+    const auto say = [&](const std::string& german) {
+        return utf8_as_latin1(language_ ? language_->catalogue.message(german) : german);
+    };
     std::vector<std::string> lines;
     if (name_entry_ && pad_in_use_) {
         const auto& groups = PadLetters::groups();
-        std::string shown = "Buchstabe: [";
+        std::string shown = say(translatable("Buchstabe:")) + " [";
         shown += static_cast<char>(pad_letters_.shown());
         shown += "]    LB/RB:";
         for (const std::string& group : groups) shown += "  " + group.substr(0, 3);
         lines.push_back(shown);
-        lines.push_back(
-            "Steuerkreuz hoch/runter: w\xE4hlen  A: eintragen  B: l\xF6schen  Start: fertig");
+        lines.push_back(say(translatable(
+            "Steuerkreuz hoch/runter: wählen  A: eintragen  B: löschen  Start: fertig")));
     }
     if (unsaved_ && !unsaved_->empty()) {
-        for (std::string& line : unsaved_->message()) lines.push_back(std::move(line));
+        for (const std::string& line : unsaved_->message()) lines.push_back(say(line));
     }
     if (lines.empty()) return;
     std::int32_t y = k_screen_height - 8 - 20 * static_cast<std::int32_t>(lines.size());
@@ -375,7 +382,9 @@ void SdlPlatform::warn(std::string_view message) {
     log_warning(message);
 }
 
-void SdlPlatform::fatal(std::string_view message) {
+void SdlPlatform::fatal(std::string_view german) {
+    const std::string message =
+        language_ ? language_->catalogue.message(german) : std::string(german);
     // Said on stderr first: the message box may wait for a click that never comes.
     warn(message);
     const std::string text = as_utf8(message);

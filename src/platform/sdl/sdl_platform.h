@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/language/translating_platform.h"
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
@@ -32,7 +33,9 @@ class SdlPlatform final : public Platform {
 public:
     // With `unsaved`, a save of the table that fails is kept there and tried again, and the
     // player sees over the game that something is not saved while anything is kept.
-    explicit SdlPlatform(UnsavedFiles* unsaved = nullptr);
+    // With `language`, the lettered pictures are the language's own, and what the platform says
+    // by itself (the notices over the game, a failure) is said in it.
+    explicit SdlPlatform(UnsavedFiles* unsaved = nullptr, const Language* language = nullptr);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -149,6 +152,8 @@ private:
     std::int32_t rotation_ = 0;
     Colour colour_ = k_white;
     UnsavedFiles* unsaved_;
+    // German when none.
+    const Language* language_ = nullptr;
 
     // The draws of the frame being built and of the one on screen: an unchanged frame is not
     // drawn again, and a window that is resized or uncovered is repainted from them.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 
 namespace tervik {
@@ -69,8 +70,9 @@ bool enter_folder(const std::string& folder) {
 }
 
 std::string score_folder_for_help() {
-    return "The high scores are kept in $XDG_DATA_HOME/tervik/high.dat (by default\n"
-           "~/.local/share/tervik/high.dat). See tervik(6).\n";
+    return translatable(
+        "Die Highscores liegen in $XDG_DATA_HOME/tervik/high.dat (ohne die Variable in\n"
+        "~/.local/share/tervik/high.dat). Siehe tervik(6).\n");
 }
 
 }  // namespace tervik

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/score_sync.h"
 
@@ -42,7 +43,7 @@ bool enter_folder(const std::string& folder) {
 }
 
 std::string score_folder_for_help() {
-    return "The high scores are kept in this browser's storage for the page.\n";
+    return translatable("Die Highscores liegen im Speicher dieses Browsers für die Seite.\n");
 }
 
 }  // namespace tervik

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/utf16_windows.h"
 
@@ -58,8 +59,9 @@ bool enter_folder(const std::string& folder) {
 }
 
 std::string score_folder_for_help() {
-    return "The high scores are kept in %APPDATA%\\Tervik\\high.dat, copied the first time from\n"
-           "the high.dat installed beside tervik.exe. Warnings go to tervik.log beside them.\n";
+    return translatable(
+        "Die Highscores liegen in %APPDATA%\\Tervik\\high.dat, beim ersten Mal kopiert aus der\n"
+        "high.dat neben tervik.exe. Warnungen gehen nach tervik.log daneben.\n");
 }
 
 }  // namespace tervik

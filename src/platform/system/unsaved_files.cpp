@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/language/translatable.h"
+
 namespace tervik {
 
 bool UnsavedFiles::save(const std::string& path, Kind kind, Write write) {
@@ -26,9 +28,12 @@ std::vector<std::string> UnsavedFiles::message() const {
                            [&](const Kept& k) { return k.kind == kind; });
     };
     std::vector<std::string> lines;
-    // German for now, like every text of the game; Latin-1 throughout, as the font draws it.
-    if (any(Kind::table)) lines.emplace_back("Highscore konnte nicht gespeichert werden");
-    if (any(Kind::recording)) lines.emplace_back("Aufzeichnung konnte nicht gespeichert werden");
+    // In German, like every text of the game: the platform shows them in the player's language.
+    if (any(Kind::table))
+        lines.emplace_back(translatable("Highscore konnte nicht gespeichert werden"));
+    if (any(Kind::recording)) {
+        lines.emplace_back(translatable("Aufzeichnung konnte nicht gespeichert werden"));
+    }
     return lines;
 }
 
