@@ -6,6 +6,11 @@
 # print the same line. ./test.sh runs this after the stages that make the recordings.
 # Usage: tests/replay/across_systems.sh ROOT
 set -uo pipefail
+# Wine as the Windows tests run it: without address randomisation (tests/windows/run.sh says why).
+if [ -z "${TERVIK_WINE_FIXED_LAYOUT:-}" ]; then
+    export TERVIK_WINE_FIXED_LAYOUT=1
+    exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
 root=$(realpath "${1:-.}")
 linux="$root/build/tervik"
 windows="$root/build-windows/tervik.exe"

@@ -3,6 +3,16 @@
 # and the Windows platform tests through ctest, then the installer and the game end to end.
 # Usage: tests/windows/run.sh BUILD_DIR   (tools/build-windows.sh --test calls it)
 set -uo pipefail
+# Wine's loader here is a fixed-address program without the preloader that would reserve the
+# Windows address range before anything else lands in it, and Linux (6.x) places its heap at a
+# random point up to 1 GB above it. About once in five thousand starts the heap covered
+# 0x7ffe0000, where every Windows process maps its shared user data, and Wine exited at once with
+# "failed to map the shared user data: c0000018". Without address randomisation the heap starts
+# right after the loader, far below: every Wine started from here runs so.
+if [ -z "${TERVIK_WINE_FIXED_LAYOUT:-}" ]; then
+    export TERVIK_WINE_FIXED_LAYOUT=1
+    exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
 build_dir=$(realpath "$1")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
