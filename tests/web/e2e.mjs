@@ -122,8 +122,11 @@ async function launch() {
     headless: true,
     userDataDir: mkdtempSync(join(work, "profile-")),
     protocolTimeout: 120000,
+    // German, the game's own language, whatever the machine's: the checks read German pictures
+    // and texts.
     args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run"],
+           "--disable-component-update", "--disable-sync", "--no-first-run", "--lang=de-DE",
+           "--accept-lang=de-DE"],
   });
 }
 
