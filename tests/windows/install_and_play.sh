@@ -70,9 +70,12 @@ appdata="$drive_c/users/$(id -un)/AppData/Roaming/Tervik"
 table="$appdata/high.dat"
 elsewhere="$E2E_WORK/elsewhere"
 mkdir -p "$elsewhere"
+# The game in German, the language whose pictures and texts these checks know. Wine takes the
+# display language from the locale, and a bare system has no German one to give it.
+german=(--language de)
 # start_installed [ENV...]: the installed game, with the environment ENV.
 start_installed() {
-    (cd "$elsewhere" && exec env "$@" wine 'C:\Program Files\Tervik\tervik.exe' \
+    (cd "$elsewhere" && exec env "$@" wine 'C:\Program Files\Tervik\tervik.exe' "${german[@]}" \
         >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
     E2E_GAME_PID=$!
     e2e_log "game pid $E2E_GAME_PID"
@@ -145,7 +148,7 @@ mv "$HOME/asoundrc.off" "$HOME/.asoundrc"
 # A start that fails before the window exists (here no video driver SDL knows): the player, who
 # has no console, sees why in a message box, in Windows' words.
 start_failure_box() { xdotool search --onlyvisible --name '^Tervik$' >/dev/null 2>&1; }
-(cd "$elsewhere" && exec env SDL_VIDEODRIVER=nonesuch wine 'C:\Program Files\Tervik\tervik.exe' \
+(cd "$elsewhere" && exec env SDL_VIDEODRIVER=nonesuch wine 'C:\Program Files\Tervik\tervik.exe' "${german[@]}" \
     >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
 E2E_GAME_PID=$!
 e2e_wait_for "a message box" 60 start_failure_box
@@ -170,7 +173,7 @@ cp "$table" "$E2E_WORK/table-before"
 start_installed
 other_pid=$E2E_GAME_PID
 windows_shown() { [ "$(xdotool search --onlyvisible --name '^Tervik$' 2>/dev/null | wc -l)" -ge "$1" ]; }
-(cd "$elsewhere" && exec env SDL_RENDER_DRIVER=direct3d wine 'C:\Program Files\Tervik\tervik.exe' \
+(cd "$elsewhere" && exec env SDL_RENDER_DRIVER=direct3d wine 'C:\Program Files\Tervik\tervik.exe' "${german[@]}" \
     >"$E2E_WORK/game.stdout" 2>"$E2E_WORK/game.stderr") &
 E2E_GAME_PID=$!
 first_window=$E2E_WINDOW

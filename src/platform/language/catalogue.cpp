@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/latin1_text.h"
+
 namespace tervik {
 
 namespace {
@@ -56,18 +58,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 }  // namespace
 
 std::string latin1_as_utf8(std::string_view text) {
-    if (is_utf8(text)) return std::string(text);
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return is_utf8(text) ? std::string(text) : latin1_to_utf8(text);
 }
 
 std::string utf8_as_latin1(std::string_view text) {

@@ -1,6 +1,8 @@
 // Decoding and checking UTF-8, and turning Latin-1 into it.
 #include "platform/sdl/utf8.h"
 
+#include "platform/latin1_text.h"
+
 namespace tervik {
 
 std::optional<Utf8Char> decode_utf8_char(std::string_view text, std::size_t at) {
@@ -57,19 +59,7 @@ std::vector<char32_t> utf8_code_points(std::string_view text) {
 }
 
 std::string as_utf8(std::string_view text) {
-    if (is_valid_utf8(text)) return std::string(text);
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return is_valid_utf8(text) ? std::string(text) : latin1_to_utf8(text);
 }
 
 }  // namespace tervik

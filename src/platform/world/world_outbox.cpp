@@ -67,20 +67,6 @@ bool write_setting(std::string_view url_or_off, std::string& error) {
     return true;
 }
 
-std::string latin1_to_utf8(std::string_view latin1) {
-    std::string out;
-    for (const char c : latin1) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::optional<std::string> entered_name(const replay::FinishedGame& game) {
     const auto& before = game.start;
     const auto& after = game.end;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/latin1_text.h"
 #include "platform/replay/recording_platform.h"
 
 namespace tervik::world {
@@ -23,9 +24,6 @@ std::optional<std::string> url_problem(std::string_view url);
 std::optional<std::string> read_setting();
 // Sets the server, or with "off" forgets it. False, with the reason, when it cannot.
 bool write_setting(std::string_view url_or_off, std::string& error);
-
-// The game's names are Latin-1, one byte a character; the server takes UTF-8.
-std::string latin1_to_utf8(std::string_view latin1);
 
 // The name the player typed for `game`, when it entered their table; nothing when it did not.
 std::optional<std::string> entered_name(const replay::FinishedGame& game);
