@@ -6,17 +6,13 @@
 # print the same line. ./test.sh runs this after the stages that make the recordings.
 # Usage: tests/replay/across_systems.sh ROOT
 set -uo pipefail
-# Wine as the Windows tests run it: without address randomisation (tests/windows/run.sh says why).
-if [ -z "${TERVIK_WINE_FIXED_LAYOUT:-}" ]; then
-    export TERVIK_WINE_FIXED_LAYOUT=1
-    exec setarch "$(uname -m)" -R bash "$0" "$@"
-fi
+# Wine as the Windows tests run it.
+source "$(dirname "${BASH_SOURCE[0]}")/../windows/wine_env.sh"
 root=$(realpath "${1:-.}")
 linux="$root/build/tervik"
 windows="$root/build-windows/tervik.exe"
 web="$root/build-web/tests/replay/verify_recording.js"
-export WINEPREFIX="$root/build-windows/wine-tests" WINEARCH=win64 WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$root/build-windows/wine-tests"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 failed=0
@@ -44,11 +40,8 @@ verify() {
     [ "$status" -eq 0 ] && [[ $out =~ ^score\ [0-9]+\ rows\ [0-9]+\ level\ [0-9]+$ ]]
 }
 
-# One Wine server for the checks, ended at the end. Its first program starts Wine's services,
-# which hold that program's output open while the server lives: a program whose output is not
-# waited for.
-wineserver -p 2>/dev/null
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# One Wine server for the checks, ended at the end.
+wine_server_up
 trap 'wineserver -k 2>/dev/null' EXIT
 for made in "browser:$root/build-web/made-in-browser.tvr" "windows:$root/build-windows/made-on-windows.tvr"; do
     maker=${made%%:*} file=${made#*:}
