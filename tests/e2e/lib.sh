@@ -241,22 +241,22 @@ e2e_wait_exit() {
 
 e2e_game_running() { [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
-# The game reads keys as held-down states once per frame: a key must stay down for a few
-# frames to be seen at all, and less than the menus' 200 ms repeat to act once. One xdotool
-# process holds it: three processes would add their start-up time (long on a busy machine) to
-# the 100 ms.
+# A tap: down and up at once, from one xdotool process. The game reads a tap that falls
+# between two frames as held for one frame, so a press is never lost to a slow frame; and a key
+# that stays down while a busy machine draws a slow frame could outlast the menus' 200 ms repeat
+# and act twice, which a tap cannot.
 e2e_press() {
     local key
     for key in "$@"; do
-        xdotool keydown "$key" sleep 0.1 keyup "$key"
+        xdotool keydown "$key" keyup "$key"
     done
 }
 
 # e2e_step DESCRIPTION SECONDS KEY BEFORE... -- AFTER...: presses KEY and waits up to SECONDS
-# for the command AFTER to succeed on a screenshot. A busy game can take longer for a frame than
-# a key stays down, and then never sees the key: when the command BEFORE (the screen as it was)
-# still succeeds three seconds after a press, the press was lost, and the key is pressed again.
-# A press that was seen changes the screen within a frame, so no key acts twice.
+# for the command AFTER to succeed on a screenshot. A press before the game listens (a window
+# not yet mapped, a screen that has not yet started reading keys) is lost: when the command
+# BEFORE (the screen as it was) still succeeds three seconds after a press, the key is pressed
+# again. A press that was seen changes the screen within a frame, so no key acts twice.
 e2e_step() {
     local what=$1 seconds=$2 key=$3
     shift 3

@@ -77,7 +77,7 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focus_lost_ = true;
                 // Keys let go elsewhere send us no release: do not leave them held.
-                held_.fill(false);
+                held_.clear();
                 gamepads_.forget_presses();
             }
             return false;
@@ -169,7 +169,7 @@ bool SdlPlatform::handle_key_down(const SDL_KeyboardEvent& key) {
     if (swallowed_[binding]) return false;
     // Repeats do not count as holding: a key emptied by flush_keys stays empty until it is
     // pressed anew.
-    if (!key.repeat) held_[binding] = true;
+    if (!key.repeat) held_.press(static_cast<std::size_t>(binding));
     const int code = k_bindings[binding].code;
     if (code == key::backspace || code == key::enter) typed_.push_back(code);
     return !key.repeat;
@@ -178,7 +178,7 @@ bool SdlPlatform::handle_key_down(const SDL_KeyboardEvent& key) {
 void SdlPlatform::handle_key_up(const SDL_KeyboardEvent& key) {
     const int binding = binding_of(key.keysym.scancode);
     if (binding < 0) return;
-    held_[binding] = false;
+    held_.release(static_cast<std::size_t>(binding));
     swallowed_[binding] = false;
 }
 
@@ -208,10 +208,11 @@ bool SdlPlatform::key_down(int code) {
     pacing_ = true;
     finish_start_up();
     pump_events_for_this_pass();
+    held_.looked();
     // Asked first and always, so a two-key button learns which key the game took it for.
     if (gamepads_.holds(code)) return true;
     for (std::size_t i = 0; i < k_bindings.size(); ++i) {
-        if (k_bindings[i].code == code && held_[i]) return true;
+        if (k_bindings[i].code == code && held_.holds(i)) return true;
     }
     return false;
 }
@@ -228,7 +229,7 @@ std::int32_t SdlPlatform::next_char() {
 void SdlPlatform::flush_keys() {
     pump_events();
     typed_.clear();
-    held_.fill(false);
+    held_.clear();
     gamepads_.forget_presses();
 }
 

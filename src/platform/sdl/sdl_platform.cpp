@@ -205,6 +205,8 @@ void SdlPlatform::clear() {
 }
 
 void SdlPlatform::present() {
+    // A tap let go before this pass read the keyboard was this pass's to read.
+    held_.pass_ended();
     if (name_entry_ != chars_asked_) name_entry_shown(chars_asked_);
     name_entry_ = chars_asked_;
     chars_asked_ = false;

@@ -20,6 +20,7 @@
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/held_keys.h"
 #include "platform/sdl/pad_letters.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/software_canvas.h"
@@ -167,7 +168,7 @@ private:
     bool pacing_ = false;
     bool pumped_this_pass_ = false;
 
-    std::array<bool, k_bound_keys> held_{};
+    HeldKeys<k_bound_keys> held_;
     // Enter keys that were part of Alt+Enter: ignored until they are let go.
     std::array<bool, k_bound_keys> swallowed_{};
     std::deque<std::int32_t> typed_;
