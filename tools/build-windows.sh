@@ -40,7 +40,10 @@ die() {
 source "$root/scripts/deps.sh"
 tools=(g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
        nasm cmake make pkg-config dpkg-dev googletest nsis zip imagemagick)
-[ "$mode" = test ] && tools+=(wine64 wine xvfb xdotool x11-utils x11-xkb-utils)
+# locales: the language test makes the locales Wine takes the display language from; gettext and
+# tesseract read back what the game shows in them.
+[ "$mode" = test ] && tools+=(wine64 wine xvfb xdotool x11-utils x11-xkb-utils locales gettext
+                              tesseract-ocr tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-ita)
 tervik_install_packages "to build Tervik for Windows" "${tools[@]}"
 
 # --- The libraries ------------------------------------------------------------------------------

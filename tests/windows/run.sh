@@ -42,4 +42,8 @@ rm -f "$build_dir/made-on-windows.tvr"
 setup=$(ls "$build_dir"/dist/tervik-*-setup.exe)
 bash "$root/tests/windows/install_and_play.sh" "$setup" "$root" || failed=1
 echo "[windows] install and play under Wine: $((SECONDS - start)) s"
+
+start=$SECONDS
+bash "$root/tests/windows/languages.sh" "$build_dir/tervik.exe" "$root" || failed=1
+echo "[windows] the game in English, French and Italian under Wine: $((SECONDS - start)) s"
 exit "$failed"
