@@ -21,6 +21,12 @@ xgettext --from-code=UTF-8 --language=C++ --files-from="$work/sources" \
     --add-location=file --sort-by-file --package-name=Tervik \
     --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik \
     -o "$work/all.pot"
+# The platform's own messages (complaints, warnings, errors) are said through say(); only that
+# mark is looked for there, so a warning built of pieces is never taken for a text.
+find src/main.cpp src/platform -name '*.cpp' | LC_ALL=C sort >"$work/messages"
+xgettext --from-code=UTF-8 --language=C++ --files-from="$work/messages" --join-existing \
+    --keyword= --keyword=say --add-location=file --sort-by-file --package-name=Tervik \
+    --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik -o "$work/all.pot"
 # A text made of pieces (a score line: number, blank, name) leaves its blank behind.
 msggrep --invert-match --msgid --extended-regexp --regexp='^ $' -o "$work/tervik.pot" \
     "$work/all.pot"

@@ -111,7 +111,7 @@ stop_game() {
 draws_with_direct3d() { grep -qx wined3d_cs /proc/"$1"/task/*/comm 2>/dev/null; }
 
 # The lines of tervik.log that say the game plays without sound.
-silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'no sound' || true; }
+silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'kein Ton' || true; }
 
 # A player may not write in the install folder: Windows gives players Program Files read-only.
 chmod -R a-w "$program_dir"
