@@ -3,9 +3,12 @@
 # non-zero, having said why and what an administrator can run instead, when the packages cannot
 # be installed from here.
 
+# gettext: msgfmt writes the catalogues' translations into the desktop entry and AppStream data;
+# po4a makes the manual page of each language.
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
                       libpng-dev libjpeg-dev libogg-dev libvorbis-dev
-                      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
+                      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev
+                      gettext po4a)
 # dpkg-shlibdeps (in dpkg-dev) names the libraries the package depends on; CPack asks `file`
 # which of the installed files it must scan.
 tervik_package_packages=(dpkg-dev file)
@@ -15,7 +18,7 @@ tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagi
                       tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra
                       tesseract-ocr-ita
                       x11-xkb-utils sox desktop-file-utils appstream shared-mime-info libglib2.0-bin
-                      binutils-arm-linux-gnueabihf postgresql-15
+                      binutils-arm-linux-gnueabihf postgresql-15 lintian
                       "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
 # its tests run under node and in headless Chromium.
