@@ -178,7 +178,7 @@ TEST(ReplayCoder, AStartTheRulesCouldNotHaveMadeIsRefused) {
         h.passes = 1;
         h.end = End::cut;
         const Outcome o = verify(encode_file(h, e.finish()));
-        const bool refused = o.message.find("does not start as a game can") != std::string::npos;
+        const bool refused = o.message.find("beginnt nicht, wie ein Spiel beginnen kann") != std::string::npos;
         EXPECT_EQ(refused, c.refused) << c.what << ": " << o.message;
     }
 }
@@ -265,8 +265,8 @@ TEST(ReplayParting, ARuleChangeIsReportedByPassAndField) {
     ASSERT_EQ(games.size(), 1u);
     const Outcome out = verify(games[0].file);
     ASSERT_EQ(out.end, Outcome::End::parted);
-    EXPECT_NE(out.message.find("score recorded"), std::string::npos) << out.message;
-    EXPECT_NE(out.message.find("in pass "), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("score: aufgezeichnet"), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("in Durchgang "), std::string::npos) << out.message;
 }
 
 TEST(ReplayBoundaries, QuitAndNewGameFromThePauseMenuEachEndARecording) {
