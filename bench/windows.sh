@@ -123,8 +123,8 @@ run_one() {
     e2e_wait_exit 30
     # A game that fell back to silence is no measure of one with sound.
     local log="$appdata/tervik.log"
-    if [ "$kind" != linux ] && grep -q 'no sound' "$log" 2>/dev/null; then
-        echo "$kind played without sound: $(grep 'no sound' "$log" | tail -n 1)" >&2
+    if [ "$kind" != linux ] && grep -qE 'no sound|kein Ton' "$log" 2>/dev/null; then
+        echo "$kind played without sound: $(grep -E 'no sound|kein Ton' "$log" | tail -n 1)" >&2
         exit 1
     fi
     printf '%-20s title %5d ms  menu %5s %%  (wineserver %4s %%)  play %5s %%  (wineserver %4s %%)  peak %6d kB\n' \

@@ -18,20 +18,71 @@ if(CMAKE_INSTALL_PREFIX MATCHES "'")
 endif()
 configure_file(dist/tervik.sh "${CMAKE_BINARY_DIR}/dist/tervik" @ONLY)
 
-# Manual pages are installed compressed; -n keeps the name and time out, so builds match.
+# The manual page in every language: dist/tervik.6 is the English original, po4a makes the
+# others from po/man/LANG.po. German, the game's own language, is the page of every locale that
+# has none of its own (man6/), as it is the game's; English lies under man/en/ like the rest.
+# Pages are installed compressed; -n keeps the name and time out, so builds match.
 find_program(TERVIK_GZIP gzip REQUIRED)
+find_program(TERVIK_PO4A po4a REQUIRED)
+file(GLOB tervik_man_catalogues CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/po/man/*.po")
+set(tervik_man_pages)
+foreach(lang de fr it)
+  list(APPEND tervik_man_pages "${CMAKE_BINARY_DIR}/dist/man/${lang}/tervik.6")
+endforeach()
 add_custom_command(
-  OUTPUT "${CMAKE_BINARY_DIR}/dist/tervik.6.gz"
-  COMMAND "${TERVIK_GZIP}" -9n -c "${CMAKE_SOURCE_DIR}/dist/tervik.6" > "${CMAKE_BINARY_DIR}/dist/tervik.6.gz"
-  DEPENDS "${CMAKE_SOURCE_DIR}/dist/tervik.6"
-  COMMENT "Compressing the manual page")
-add_custom_target(tervik_manual ALL DEPENDS "${CMAKE_BINARY_DIR}/dist/tervik.6.gz")
+  OUTPUT ${tervik_man_pages}
+  COMMAND "${TERVIK_PO4A}" --no-update --srcdir "${CMAKE_SOURCE_DIR}" --destdir "${CMAKE_BINARY_DIR}/dist"
+          "${CMAKE_SOURCE_DIR}/po/man/po4a.cfg"
+  DEPENDS "${CMAKE_SOURCE_DIR}/dist/tervik.6" "${CMAKE_SOURCE_DIR}/po/man/po4a.cfg"
+          ${tervik_man_catalogues}
+  COMMENT "Translating the manual page")
+set(tervik_manuals)
+foreach(lang de en fr it)
+  set(page "${CMAKE_BINARY_DIR}/dist/man/${lang}/tervik.6")
+  set(folder "share/man/${lang}/man6")
+  if(lang STREQUAL en)
+    set(page "${CMAKE_SOURCE_DIR}/dist/tervik.6")
+  elseif(lang STREQUAL de)
+    set(folder "share/man/man6")
+  endif()
+  set(packed "${CMAKE_BINARY_DIR}/dist/man/${lang}/tervik.6.gz")
+  add_custom_command(
+    OUTPUT "${packed}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/dist/man/${lang}"
+    COMMAND "${TERVIK_GZIP}" -9n -c "${page}" > "${packed}"
+    DEPENDS "${page}"
+    COMMENT "Compressing the ${lang} manual page")
+  install(FILES "${packed}" DESTINATION "${folder}")
+  list(APPEND tervik_manuals "${packed}")
+endforeach()
+add_custom_target(tervik_manual ALL DEPENDS ${tervik_manuals})
+
+# The desktop entry and the AppStream data carry every language of po/LINGUAS, filled in from the
+# catalogues the usual gettext way; their German, the game's own language, is the untagged text.
+find_program(TERVIK_MSGFMT msgfmt REQUIRED)
+file(GLOB tervik_catalogues CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/po/*.po")
+set(tervik_translated)
+foreach(kind desktop xml)
+  set(name "${tervik_id}.desktop")
+  if(kind STREQUAL xml)
+    set(name "${tervik_id}.metainfo.xml")
+  endif()
+  add_custom_command(
+    OUTPUT "${CMAKE_BINARY_DIR}/dist/${name}"
+    COMMAND "${TERVIK_MSGFMT}" --${kind} "--template=${CMAKE_SOURCE_DIR}/dist/${name}.in"
+            -d "${CMAKE_SOURCE_DIR}/po" -o "${CMAKE_BINARY_DIR}/dist/${name}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/dist/${name}.in" "${CMAKE_SOURCE_DIR}/po/LINGUAS"
+            ${tervik_catalogues}
+    COMMENT "Translating ${name}")
+  list(APPEND tervik_translated "${CMAKE_BINARY_DIR}/dist/${name}")
+endforeach()
+add_custom_target(tervik_desktop_files ALL DEPENDS ${tervik_translated})
 
 install(PROGRAMS "${CMAKE_BINARY_DIR}/dist/tervik" DESTINATION games)
 install(TARGETS tervik RUNTIME DESTINATION "${tervik_program_dir}")
 install(FILES data/high.dat DESTINATION "${tervik_data_dir}")
-install(FILES "dist/${tervik_id}.desktop" DESTINATION share/applications)
-install(FILES "dist/${tervik_id}.metainfo.xml" DESTINATION share/metainfo)
+install(FILES "${CMAKE_BINARY_DIR}/dist/${tervik_id}.desktop" DESTINATION share/applications)
+install(FILES "${CMAKE_BINARY_DIR}/dist/${tervik_id}.metainfo.xml" DESTINATION share/metainfo)
 install(FILES "dist/${tervik_id}.mime.xml" DESTINATION share/mime/packages RENAME "${tervik_id}.xml")
 # Installed straight into a prefix, the file type and the desktop entry's claim on it take effect
 # once the caches are rebuilt. A package (staged by CPack) or a staged install leaves that to the
@@ -52,7 +103,15 @@ foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
   install(FILES "dist/icons/${size}x${size}/${tervik_id}.png"
           DESTINATION "share/icons/hicolor/${size}x${size}/apps")
 endforeach()
-install(FILES "${CMAKE_BINARY_DIR}/dist/tervik.6.gz" DESTINATION share/man/man6)
+# The package's changes, where Debian's tools look for those of a package without a Debian
+# revision of its own.
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/dist/changelog.gz"
+  COMMAND "${TERVIK_GZIP}" -9n -c "${CMAKE_SOURCE_DIR}/dist/changelog" > "${CMAKE_BINARY_DIR}/dist/changelog.gz"
+  DEPENDS "${CMAKE_SOURCE_DIR}/dist/changelog"
+  COMMENT "Compressing the changelog")
+add_custom_target(tervik_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/dist/changelog.gz")
+install(FILES "${CMAKE_BINARY_DIR}/dist/changelog.gz" DESTINATION share/doc/tervik)
 install(FILES README.md dat/CREDITS.md DESTINATION share/doc/tervik)
 install(FILES LICENSE DESTINATION share/doc/tervik RENAME copyright)
 
@@ -62,8 +121,9 @@ set(CPACK_PACKAGE_VENDOR "Kobaltkiesel Studio")
 set(CPACK_PACKAGE_CONTACT "Kobaltkiesel Studio <tervik@example.org>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade puzzle game: turn the octagon, let three equal stones vanish")
+# Debian's tools want the long description in lines of at most 80 characters; CPack indents them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Stones fly in along the eight arms of an octagon; turn it so each stone lands on the stack it meets. Three equal stones around a ring or along an arm vanish. The game's texts are German.")
+    "Stones fly in along the eight arms of an octagon; turn it so each stone lands\non the stack it meets. Three equal stones around a ring or along an arm\nvanish. The game speaks German, English, French and Italian.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/tervik/")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)

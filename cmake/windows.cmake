@@ -45,7 +45,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/LICENSE" "${stage}/licenses/tervik.txt"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dat/CREDITS.md" "${stage}/licenses/tervik-credits.txt"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${tervik_licences}" "${stage}/licenses"
-  COMMAND "${TERVIK_MAKENSIS}" -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage}
+  COMMAND "${TERVIK_MAKENSIS}" -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage}
           -DOUTFILE=${setup} "${CMAKE_SOURCE_DIR}/dist/windows/tervik.nsi"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/stage" "${TERVIK_ZIP}" -q -r -X -9 "${zip}"
           "tervik-${PROJECT_VERSION}"

@@ -3,19 +3,23 @@
 # non-zero, having said why and what an administrator can run instead, when the packages cannot
 # be installed from here.
 
+# gettext: msgfmt writes the catalogues' translations into the desktop entry and AppStream data;
+# po4a makes the manual page of each language.
 tervik_game_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libx11-dev
                       libpng-dev libjpeg-dev libogg-dev libvorbis-dev
-                      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
+                      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev
+                      gettext po4a)
 # dpkg-shlibdeps (in dpkg-dev) names the libraries the package depends on; CPack asks `file`
 # which of the installed files it must scan.
 tervik_package_packages=(dpkg-dev file)
 # xfonts-base: the core fonts SDL's message box needs, which a minimal X server lacks.
-# gettext: the catalogues are checked with its tools; tesseract reads each language off the screen.
+# gettext: the catalogues are checked with its tools; tesseract reads each language off the screen;
+# lintian checks the Debian package; man (man-db) reads the manual page per language.
 tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagick x11-utils gettext
                       tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra
                       tesseract-ocr-ita
                       x11-xkb-utils sox desktop-file-utils appstream shared-mime-info libglib2.0-bin
-                      binutils-arm-linux-gnueabihf postgresql-15
+                      binutils-arm-linux-gnueabihf postgresql-15 lintian man-db
                       "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
 # its tests run under node and in headless Chromium.

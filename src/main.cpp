@@ -8,6 +8,8 @@
 #include "core/game_session.h"
 #include "core/shell/main_loop.h"
 #include "platform/command_line.h"
+#include "platform/language/language.h"
+#include "platform/language/messages.h"
 #include "platform/language/translating_platform.h"
 #include "platform/replay/recording_platform.h"
 #include "platform/replay/replay_files.h"
@@ -32,11 +34,13 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The language asked for by --language, else the system's.
+// The language asked for by --language, else the system's (also when --language names none of
+// the game's: that is refused with its own complaint).
 tervik::Language player_language(const tervik::CommandLine& line) {
     std::string warning;
-    tervik::Language language = tervik::load_language(
-        line.language.empty() ? tervik::system_language() : line.language, &warning);
+    const bool asked = !tervik::language_of_locale(line.language).empty();
+    tervik::Language language =
+        tervik::load_language(asked ? line.language : tervik::system_language(), &warning);
     if (!warning.empty()) std::fprintf(stderr, "tervik: %s\n", warning.c_str());
     return language;
 }
@@ -44,7 +48,7 @@ tervik::Language player_language(const tervik::CommandLine& line) {
 // --replay FILE [--verify]: plays in the folder it was started in, and never in the score folder,
 // whose table somebody else's game must not touch. A recording plays the same in every
 // language: the rules it replays see only their German texts.
-int replay(const tervik::CommandLine& line) {
+int replay(const tervik::CommandLine& line, const tervik::Language& language) {
     namespace replay = tervik::replay;
     if (line.verify) {
         tervik::use_parent_console();
@@ -62,7 +66,6 @@ int replay(const tervik::CommandLine& line) {
     }
     replay::Outcome outcome;
     try {
-        const tervik::Language language = player_language(line);
         tervik::SdlPlatform window(nullptr, &language);
         tervik::TranslatingPlatform platform(window, language);
         outcome = replay::play_recording(*recording, platform, replay::Mode::watch);
@@ -80,23 +83,25 @@ int replay(const tervik::CommandLine& line) {
 
 int main(int argc, char** argv) {
     using Action = tervik::CommandLine::Action;
-    const tervik::CommandLine line =
-        tervik::parse_command_line(std::vector<std::string>(argv + (argc > 0), argv + argc));
+    const std::vector<std::string> args(argv + (argc > 0), argv + argc);
+    // The language is known only once the arguments are read; what they say against themselves
+    // is said again in it, once every message speaks it.
+    const tervik::Language language = player_language(tervik::parse_command_line(args));
+    tervik::speak_messages_in(language.catalogue);
+    const tervik::CommandLine line = tervik::parse_command_line(args);
     switch (line.action) {
         case Action::help:
-            std::fputs(tervik::help_text(player_language(line).catalogue).c_str(), stdout);
+            std::fputs(tervik::help_text(language.catalogue).c_str(), stdout);
             return 0;
         case Action::version:
             std::printf("tervik %s\n", TERVIK_VERSION);
             return 0;
         case Action::refused:
-            std::fprintf(
-                stderr, "tervik: %s\n%s", line.complaint.c_str(),
-                tervik::usage_line(tervik::load_language(tervik::system_language()).catalogue)
-                    .c_str());
+            std::fprintf(stderr, "tervik: %s\n%s", line.complaint.c_str(),
+                         tervik::usage_line(language.catalogue).c_str());
             return 2;
         case Action::replay:
-            if (!line.replay_last) return replay(line);
+            if (!line.replay_last) return replay(line, language);
             break;
         case Action::data_dir:
         case Action::world:
@@ -110,7 +115,9 @@ int main(int argc, char** argv) {
         line.default_table.empty() ? tervik::bundled_default_table() : line.default_table;
     std::string error;
     if (line.action == Action::data_dir) {
-        if (table.empty()) return fail("no default table: start the game through its launcher");
+        if (table.empty())
+            return fail(tervik::say(
+                "keine Vorlage der Highscores: bitte das Spiel über seinen Starter aufrufen"));
         const auto folder = tervik::prepare_score_folder(table, error);
         if (!folder) return fail(error);
         std::printf("%s\n", folder->c_str());
@@ -120,16 +127,20 @@ int main(int argc, char** argv) {
     if (line.action == Action::world) {
         if (!tervik::world::write_setting(line.world, error)) return fail(error);
         if (line.world == "off") {
-            std::printf("tervik: no games are sent to a world table\n");
+            std::printf("tervik: %s\n",
+                        tervik::say("es werden keine Spiele an eine Welttabelle gesendet").c_str());
         } else {
-            std::printf("tervik: each game that enters the table is sent to %s\n",
-                        line.world.c_str());
+            std::printf(
+                "tervik: %s\n",
+                tervik::say("jedes Spiel, das in die Highscores kommt, geht an %s", {line.world})
+                    .c_str());
         }
         return 0;
     }
     if (line.replay_last) {
-        if (!tervik::anything_at(line.replay_file)) return fail("no game has been recorded yet");
-        return replay(line);
+        if (!tervik::anything_at(line.replay_file))
+            return fail(tervik::say("es wurde noch kein Spiel aufgezeichnet"));
+        return replay(line, language);
     }
 
     // A save that fails (a full disk) is shown over the game and tried again at the next save
@@ -154,7 +165,6 @@ int main(int argc, char** argv) {
             if (tervik::world::queue(game, *name)) world->wake();
         }
     };
-    const tervik::Language language = player_language(line);
     try {
         tervik::SdlPlatform platform(&unsaved, &language);
         // The recorder above the translation: recordings keep the rules' German.
@@ -170,7 +180,8 @@ int main(int argc, char** argv) {
         recorder.finish();
         if (!unsaved.retry()) {
             for (const std::string& lost : unsaved.message()) {
-                platform.warn("not saved before the end: " + language.catalogue.message(lost));
+                platform.warn(tervik::say("vor dem Ende nicht gespeichert: %s",
+                                          {language.catalogue.message(lost)}));
             }
         }
     } catch (const tervik::QuitRequested&) {

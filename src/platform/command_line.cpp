@@ -2,6 +2,7 @@
 #include "platform/command_line.h"
 
 #include "platform/language/language.h"
+#include "platform/language/messages.h"
 #include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 
@@ -20,7 +21,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             language_given = true;
             if (language_of_locale(line.language).empty()) {
                 line.action = CommandLine::Action::refused;
-                line.complaint = "no such language: " + line.language + " (de, en, fr, it)";
+                line.complaint =
+                    say("keine Sprache des Spiels: %s (de, en, fr, it)", {line.language});
                 return line;
             }
         } else {
@@ -72,10 +74,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     line.action = CommandLine::Action::refused;
     const bool is_option = !option.empty() && option[0] == '-';
-    line.complaint = (is_option ? "unknown option: " : "takes no arguments: ") + option;
+    line.complaint = is_option ? say("unbekannte Option: %s", {option})
+                               : say("nimmt keine Argumente: %s", {option});
     if (is_option && next + 1 < args.size() && option.rfind("--", 0) == 0) {
         // Two good options together are refused as a pair, not as an unknown one.
-        line.complaint = "takes one option at a time: " + option + " " + args[next + 1];
+        line.complaint = say("nur eine Option auf einmal: %s %s", {option, args[next + 1]});
     }
     return line;
 }

@@ -81,13 +81,18 @@ else
     fail "update-mime-database or gio is missing (shared-mime-info, libglib2.0-bin)"
 fi
 
-man="$root/share/man/man6/tervik.6.gz"
-zcat "$man" 2>/dev/null | grep -q '^\.TH TERVIK 6' || fail "no manual page tervik.6.gz in section 6"
-# groff warns about every mistake it can see; a clean page makes no output on stderr.
-if command -v groff >/dev/null; then
-    warnings=$(zcat "$man" | groff -man -Tutf8 -ww -z 2>&1)
-    [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
-fi
+# The manual page in German (the default), English, French and Italian, and the server's.
+# groff warns about every mistake it can see; a clean page makes no output on stderr (-k reads
+# the pages' UTF-8 as man does).
+for man in man6/tervik.6.gz en/man6/tervik.6.gz fr/man6/tervik.6.gz it/man6/tervik.6.gz \
+           man6/tervik-scores.6.gz; do
+    page="$root/share/man/$man"
+    zcat "$page" 2>/dev/null | grep -q '^\.TH TERVIK' || fail "no manual page $man"
+    if command -v groff >/dev/null; then
+        warnings=$(zcat "$page" | groff -k -man -Tutf8 -ww -z 2>&1)
+        [ -z "$warnings" ] || fail "groff warns about the manual page $man: $warnings"
+    fi
+done
 [ -f "$root/share/doc/tervik/copyright" ] || fail "no share/doc/tervik/copyright"
 
 [ "$failures" = 0 ] || exit 1

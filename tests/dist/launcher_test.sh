@@ -98,13 +98,13 @@ no_folder() {
     [ "$rc" = 1 ] || fail "$what: exit code $rc, not 1"
     grep -qiE "$pattern" <<<"$out" || fail "$what: the message does not say why: $out"
 }
-no_folder "HOME and XDG_DATA_HOME unset" "neither HOME nor XDG_DATA_HOME is set" - -
-no_folder "relative HOME" "not an absolute path" relative -
+no_folder "HOME and XDG_DATA_HOME unset" "Weder HOME noch XDG_DATA_HOME ist gesetzt" - -
+no_folder "relative HOME" "kein absoluter Pfad" relative -
 : >"$work/a file"
-no_folder "XDG_DATA_HOME a file" "cannot create the folder.*a file/tervik" - "$work/a file"
+no_folder "XDG_DATA_HOME a file" "Konnte den Ordner.*nicht anlegen: .*a file/tervik" - "$work/a file"
 mkdir -p "$work/tableless"
 rm "$default_table"
-no_folder "default table missing" "default high-score table is missing" - "$work/tableless" --data-dir
+no_folder "default table missing" "Vorlage der Highscores fehlt" - "$work/tableless" --data-dir
 printf '100\r\nDefault\r\n' >"$default_table"
 mkdir -p "$work/locked/tervik"
 chmod 555 "$work/locked" "$work/locked/tervik"
@@ -118,15 +118,15 @@ if [ "$(id -u)" = 0 ]; then
     run_as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
     out=$(cd / && run_as_nobody env -i PATH="$PATH" XDG_DATA_HOME="$work/locked" "$launcher" 2>&1)
     rc=$?
-    [ "$rc" = 1 ] && grep -q "cannot write to the folder for the high scores: $work/locked/tervik" <<<"$out" ||
+    [ "$rc" = 1 ] && grep -q "Kann nicht in den Ordner für die Highscores schreiben: $work/locked/tervik" <<<"$out" ||
         fail "unwritable data folder: exit code $rc: $out"
     out=$(cd / && run_as_nobody env -i PATH="$PATH" XDG_DATA_HOME="$work/locked/sub" "$launcher" 2>&1)
     rc=$?
-    [ "$rc" = 1 ] && grep -q "cannot create the folder for the high scores: $work/locked/sub/tervik" <<<"$out" ||
+    [ "$rc" = 1 ] && grep -q "Konnte den Ordner für die Highscores nicht anlegen: $work/locked/sub/tervik" <<<"$out" ||
         fail "data folder in a read-only folder: exit code $rc: $out"
 else
-    no_folder "unwritable data folder" "cannot write to the folder" - "$work/locked"
-    no_folder "data folder in a read-only folder" "cannot create the folder" - "$work/locked/sub"
+    no_folder "unwritable data folder" "Kann nicht in den Ordner" - "$work/locked"
+    no_folder "data folder in a read-only folder" "Konnte den Ordner" - "$work/locked/sub"
 fi
 
 # Options answer without starting the game; anything else is refused with the usage line.

@@ -58,5 +58,5 @@ verified=$("$E2E_BINARY" --replay "$disk/replays/last.tvr" --verify) ||
     e2e_fail "the recording kept after the full disk does not verify: $verified"
 [[ $verified == "score ${table[18]} "* ]] || e2e_fail "the recording ends otherwise: $verified"
 [ -z "$(find "$disk" -name '.tervik-save-*')" ] || e2e_fail "a temporary file was left behind"
-grep -q "not saved before the end" "$E2E_WORK/game.stderr" && e2e_fail "the game says it lost a save"
+grep -q "vor dem Ende nicht gespeichert" "$E2E_WORK/game.stderr" && e2e_fail "the game says it lost a save"
 e2e_log "saved on leaving: ${table[18]} for Voll, and the recording ($verified)"

@@ -10,7 +10,7 @@ e2e_setup no-mixer "$1" "$2" 800 600 "$3"
 e2e_install_default_table
 e2e_start_game_hiding '^libSDL2_mixer-2\\.0\\.so\\.0$' SDL_AUDIODRIVER=dummy
 e2e_wait_for "the title" 30 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
-grep -q 'no sound (.*SDL2_mixer' "$E2E_WORK/game.stderr" ||
+grep -q 'kein Ton (.*SDL2_mixer' "$E2E_WORK/game.stderr" ||
     e2e_fail "the game did not say why it plays silently: $(cat "$E2E_WORK/game.stderr")"
 e2e_title_to_menu
 # A new game plays its sounds (a stone landing, the turn) into nothing.

@@ -10,5 +10,5 @@ e2e_setup no-opengl "$1" "$2" 800 600 "$3"
 e2e_install_default_table
 e2e_start_game_hiding '^lib(GL|GLX|EGL)\\.so\\.[0-9]+$' SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=opengl
 e2e_wait_for "the title" 30 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
-grep -q 'no OpenGL' "$E2E_WORK/game.stderr" || e2e_fail "the game did not say it draws without OpenGL"
+grep -q 'kein OpenGL' "$E2E_WORK/game.stderr" || e2e_fail "the game did not say it draws without OpenGL"
 e2e_log "no OpenGL: the title in software"

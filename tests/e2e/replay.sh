@@ -29,7 +29,7 @@ head -c 100 "$E2E_WORK/replays/last.tvr" >"$E2E_WORK/cut.tvr"
 if (cd "$E2E_WORK" && env -u DISPLAY "$E2E_BINARY" --replay cut.tvr --verify >"$E2E_WORK/cut.out" 2>"$E2E_WORK/cut.err"); then
     e2e_fail "a cut recording was taken"
 fi
-[ ! -s "$E2E_WORK/cut.out" ] && [ "$(wc -l <"$E2E_WORK/cut.err")" = 1 ] && grep -q 'cut short' "$E2E_WORK/cut.err" ||
+[ ! -s "$E2E_WORK/cut.out" ] && [ "$(wc -l <"$E2E_WORK/cut.err")" = 1 ] && grep -q 'abgeschnitten' "$E2E_WORK/cut.err" ||
     e2e_fail "a cut recording was not refused with one line: $(cat "$E2E_WORK/cut.err")"
 
 watch() {

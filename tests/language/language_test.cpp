@@ -11,6 +11,7 @@
 #include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/language/catalogue.h"
+#include "platform/language/messages.h"
 #include "platform/language/po_file.h"
 #include "platform/language/translating_platform.h"
 #include "platform/system/score_folder.h"
@@ -258,6 +259,45 @@ TEST(TranslatingPlatform, FailuresAreSaidInTheLanguage) {
     } catch (const FatalError& e) {
         EXPECT_STREQ(e.what(), "Impossible d'ouvrir les meilleurs scores");
     }
+}
+
+// The platform's own messages speak the language chosen at start, with their parts (an option,
+// a path, a number) put in as they are, in the order the translation has its holes.
+class PlatformMessages : public ::testing::Test {
+protected:
+    // The catalogue is the program's: every test leaves it German, as it was.
+    void TearDown() override { speak_messages_in(Catalogue()); }
+};
+
+TEST_F(PlatformMessages, CommandLineComplaintsAreSaidInTheLanguage) {
+    const struct {
+        std::string_view code;
+        std::vector<std::string> args;
+        std::string complaint;
+    } cases[] = {
+        {"de", {"--bogus"}, "unbekannte Option: --bogus"},
+        {"fr", {"--bogus"}, "option inconnue : --bogus"},
+        {"it", {"--help", "--version"}, "una sola opzione alla volta: --help --version"},
+        {"en", {"--language", "xx"}, "no such language: xx (de, en, fr, it)"},
+        {"fr", {"a.tvr", "b.tvr"}, "n'accepte pas d'argument : a.tvr"},
+    };
+    for (const auto& c : cases) {
+        speak_messages_in(load_language(c.code).catalogue);
+        const CommandLine line = parse_command_line(c.args);
+        EXPECT_EQ(line.action, CommandLine::Action::refused) << c.code;
+        EXPECT_EQ(line.complaint, c.complaint) << c.code;
+    }
+}
+
+TEST_F(PlatformMessages, PartsFillTheHolesAndAreNeverLookedUp) {
+    speak_messages_in(load_language("fr").catalogue);
+    // A part that is itself a German text of the catalogue stays as it was given.
+    EXPECT_EQ(say("die Welttabelle hat ein Spiel abgelehnt (%s): %s", {"422", "nicht lesbar"}),
+              "la table mondiale a refus\xc3\xa9 une partie (422) : nicht lesbar");
+    // A message the catalogue lacks is said in German; a hole without a part stays visible.
+    EXPECT_EQ(say("nicht im Katalog: %s und %s", {"eins"}), "nicht im Katalog: eins und %s");
+    speak_messages_in(Catalogue());
+    EXPECT_EQ(say("Konnte %s nicht lesen", {"dat/x.png"}), "Konnte dat/x.png nicht lesen");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(ScoreFolderTest, WithoutADefaultTableAFirstStartSaysSo) {
     fs::remove(table_);
     std::string error;
     EXPECT_FALSE(enter_score_folder(table_.string(), error));
-    EXPECT_NE(error.find("default high-score table is missing"), std::string::npos) << error;
+    EXPECT_NE(error.find("Vorlage der Highscores fehlt"), std::string::npos) << error;
     EXPECT_EQ(fs::current_path(), old_cwd_);
     EXPECT_FALSE(fs::exists(root_ / "data" / "tervik" / "high.dat"));
 }

@@ -178,7 +178,7 @@ TEST(ReplayCoder, AStartTheRulesCouldNotHaveMadeIsRefused) {
         h.passes = 1;
         h.end = End::cut;
         const Outcome o = verify(encode_file(h, e.finish()));
-        const bool refused = o.message.find("does not start as a game can") != std::string::npos;
+        const bool refused = o.message.find("beginnt nicht, wie ein Spiel beginnen kann") != std::string::npos;
         EXPECT_EQ(refused, c.refused) << c.what << ": " << o.message;
     }
 }
@@ -230,16 +230,16 @@ TEST_F(RecordedGames, TheReaderRefusesEveryDamagedOrForeignFile) {
         std::string bytes;
         const char* says;
     } cases[] = {
-        {"empty", "", "not a Tervik recording"},
-        {"a table", "100\r\nJörg\r\n", "not a Tervik recording"},
-        {"header only", good.substr(0, 40), "cut short"},
-        {"cut in the stream", good.substr(0, good.size() - 10), "cut short"},
-        {"one byte short", good.substr(0, good.size() - 1), "cut short"},
-        {"a byte flipped", flipped, "checksum"},
-        {"bytes after the end", good + "x", "after its end"},
-        {"other format", encode_file(other_format, "abc"), "format version 3"},
+        {"empty", "", "keine Aufzeichnung von Tervik"},
+        {"a table", "100\r\nJörg\r\n", "keine Aufzeichnung von Tervik"},
+        {"header only", good.substr(0, 40), "abgeschnitten"},
+        {"cut in the stream", good.substr(0, good.size() - 10), "abgeschnitten"},
+        {"one byte short", good.substr(0, good.size() - 1), "abgeschnitten"},
+        {"a byte flipped", flipped, "Prüfsumme"},
+        {"bytes after the end", good + "x", "nach ihrem Ende"},
+        {"other format", encode_file(other_format, "abc"), "im Format 3;"},
         {"other rules", encode_file(other_rules, decode_file(good, error)->payload),
-         "Tervik 9.9, whose rules differ"},
+         "Tervik 9.9, dessen Regeln"},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -265,8 +265,8 @@ TEST(ReplayParting, ARuleChangeIsReportedByPassAndField) {
     ASSERT_EQ(games.size(), 1u);
     const Outcome out = verify(games[0].file);
     ASSERT_EQ(out.end, Outcome::End::parted);
-    EXPECT_NE(out.message.find("score recorded"), std::string::npos) << out.message;
-    EXPECT_NE(out.message.find("in pass "), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("score: aufgezeichnet"), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("in Durchgang "), std::string::npos) << out.message;
 }
 
 TEST(ReplayBoundaries, QuitAndNewGameFromThePauseMenuEachEndARecording) {
@@ -464,7 +464,8 @@ TEST_F(ReplayKeeping, AFailedWriteCostsOnlyTheRecordingAndIsSaidOnce) {
     keeper.keep(FinishedGame{"game", h, s, s});
     keeper.keep(FinishedGame{"game", h, s, s});
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find("recording was not kept"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("Aufzeichnung des Spiels wurde nicht gespeichert"), std::string::npos)
+        << said[0];
 }
 
 // On a full disk (here: a file where the folder should be) the recordings wait with the other

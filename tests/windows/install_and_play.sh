@@ -44,7 +44,8 @@ wine_done
 e2e_log "fresh Wine prefix in $((SECONDS - start)) s"
 
 start=$SECONDS
-timeout 300 wine "$setup" /S >"$E2E_WORK/setup.log" 2>&1 || e2e_fail "the silent install failed"
+# In German, whatever language Wine gives the installer: the entries below are checked by name.
+timeout 300 wine "$setup" /S /LANG=1031 >"$E2E_WORK/setup.log" 2>&1 || e2e_fail "the silent install failed"
 wine_done
 e2e_log "silent install in $((SECONDS - start)) s"
 drive_c="$WINEPREFIX/drive_c"
@@ -61,6 +62,8 @@ wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervik'
     >"$E2E_WORK/reg.log" 2>&1 || e2e_fail "no uninstaller entry: $(cat "$E2E_WORK/reg.log")"
 replay_link="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Letztes Spiel ansehen.lnk"
 [ -f "$replay_link" ] || e2e_fail "no Start-menu entry Letztes Spiel ansehen"
+[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tervik deinstallieren.lnk" ] ||
+    e2e_fail "no Start-menu entry Tervik deinstallieren"
 wine reg query 'HKLM\Software\Classes\.tvr' /ve >"$E2E_WORK/reg-tvr.log" 2>&1 &&
     grep -q 'Tervik.Recording' "$E2E_WORK/reg-tvr.log" || e2e_fail ".tvr is not registered: $(cat "$E2E_WORK/reg-tvr.log")"
 wine reg query 'HKLM\Software\Classes\Tervik.Recording\shell\open\command' /ve >"$E2E_WORK/reg-open.log" 2>&1 &&
@@ -111,7 +114,7 @@ stop_game() {
 draws_with_direct3d() { grep -qx wined3d_cs /proc/"$1"/task/*/comm 2>/dev/null; }
 
 # The lines of tervik.log that say the game plays without sound.
-silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'no sound' || true; }
+silent_lines() { { cat "$appdata/tervik.log" 2>/dev/null || true; } | grep -c 'kein Ton' || true; }
 
 # A player may not write in the install folder: Windows gives players Program Files read-only.
 chmod -R a-w "$program_dir"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the rules' unit tests, the catalogue, the soak run
-# and the Windows platform tests through ctest, then the installer and the game end to end.
+# and the Windows platform tests through ctest, then the installer and the game end to end, and
+# the installer in its other languages.
 # Usage: tests/windows/run.sh BUILD_DIR   (tools/build-windows.sh --test calls it)
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
@@ -42,6 +43,10 @@ rm -f "$build_dir/made-on-windows.tvr"
 setup=$(ls "$build_dir"/dist/tervik-*-setup.exe)
 bash "$root/tests/windows/install_and_play.sh" "$setup" "$root" || failed=1
 echo "[windows] install and play under Wine: $((SECONDS - start)) s"
+
+start=$SECONDS
+bash "$root/tests/windows/installer_languages.sh" "$setup" || failed=1
+echo "[windows] the installer's languages under Wine: $((SECONDS - start)) s"
 
 start=$SECONDS
 bash "$root/tests/windows/languages.sh" "$build_dir/tervik.exe" "$root" || failed=1

@@ -112,4 +112,9 @@ std::string Catalogue::text(std::string_view german) const {
     return exact == entries_.end() ? std::string(german) : utf8_as_latin1(exact->second);
 }
 
+const std::string* Catalogue::find(std::string_view german) const {
+    const auto at = entries_.find(std::string(german));
+    return at == entries_.end() ? nullptr : &at->second;
+}
+
 }  // namespace tervik

@@ -27,6 +27,10 @@ public:
     // '?', which a translator sees at once on the screen.
     std::string text(std::string_view german) const;
 
+    // The translation of exactly this text (UTF-8, as the catalogue has it); nothing when the
+    // catalogue lacks it.
+    const std::string* find(std::string_view german) const;
+
 private:
     std::map<std::string, std::string> entries_;
 };

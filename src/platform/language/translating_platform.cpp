@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/language/language.h"
+#include "platform/language/messages.h"
 #include "platform/language/po_file.h"
 #include "resources/resources.h"
 
@@ -13,14 +14,14 @@ Language load_language(std::string_view code, std::string* warning) {
     Language language;
     const std::string_view known = language_of_locale(code);
     if (known.empty()) {
-        if (warning) *warning = "no such language: " + std::string(code);
+        if (warning) *warning = say("keine Sprache des Spiels: %s", {code});
         return language;
     }
     if (known == k_own_language) return language;
     const auto po = resources::find(catalogue_path(known));
     auto entries = po ? parse_po(*po) : std::nullopt;
     if (!entries) {
-        if (warning) *warning = "cannot read the catalogue " + catalogue_path(known);
+        if (warning) *warning = say("Konnte den Katalog %s nicht lesen", {catalogue_path(known)});
         return language;
     }
     language.code = std::string(known);

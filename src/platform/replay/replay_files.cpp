@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/language/messages.h"
 #include "platform/replay/convert.h"
 #include "platform/system/file_store.h"
 
@@ -84,13 +85,13 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
     std::error_code ec;
     const fs::path p = utf8_path(path);
     if (!fs::is_regular_file(p, ec)) {
-        error = ec ? ec.message() : "not a regular file";
-        if (!fs::exists(p, ec)) error = "no such file";
+        error = ec ? ec.message() : say("keine gewöhnliche Datei");
+        if (!fs::exists(p, ec)) error = say("Datei nicht gefunden");
         return std::nullopt;
     }
     std::ifstream in(p, std::ios::binary);
     if (!in) {
-        error = "cannot be read";
+        error = say("nicht lesbar");
         return std::nullopt;
     }
     std::string bytes;
@@ -99,12 +100,12 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > limit) {
-            error = "too large for a recording";
+            error = say("zu groß für eine Aufzeichnung");
             return std::nullopt;
         }
     }
     if (in.bad()) {
-        error = "cannot be read";
+        error = say("nicht lesbar");
         return std::nullopt;
     }
     return bytes;
@@ -134,9 +135,13 @@ void ReplayKeeper::remove_leftovers() const {
 void ReplayKeeper::complain(const std::string& what) {
     if (complained_) return;
     complained_ = true;
-    const std::string line = "the game's recording was not kept (" + what + ")" +
-                             (unsaved_ ? "; it is tried again at the next save and at the end"
-                                       : "; the scores are safe");
+    const std::string line =
+        unsaved_ ? say("die Aufzeichnung des Spiels wurde nicht gespeichert (%s); sie wird beim "
+                       "nächsten Speichern und am Ende noch einmal versucht",
+                       {what})
+                 : say("die Aufzeichnung des Spiels wurde nicht gespeichert (%s); die Highscores "
+                       "sind sicher",
+                       {what});
     if (say_) {
         say_(line);
     } else {
@@ -171,7 +176,7 @@ void ReplayKeeper::keep(const FinishedGame& game) {
                             [this, values = game.end.score_values] { prune(values); }) &&
                       written;
         }
-        if (!written) complain("cannot write in " + folder_);
+        if (!written) complain(say("Konnte nicht in %s schreiben", {folder_}));
     } catch (const std::exception& e) {
         complain(e.what());
     }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <type_traits>
 
+#include "platform/language/messages.h"
+
 namespace tervik::replay {
 
 namespace {
@@ -150,7 +152,7 @@ std::optional<std::uint16_t> format_version_of(std::string_view head) {
 
 std::optional<Recording> decode_file(std::string_view bytes, std::string& error, bool check_sum) {
     if (bytes.size() < k_magic.size() || bytes.substr(0, k_magic.size()) != k_magic) {
-        error = "not a Tervik recording";
+        error = say("keine Aufzeichnung von Tervik");
         return std::nullopt;
     }
     Cursor in(bytes.substr(k_magic.size()));
@@ -158,9 +160,9 @@ std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
     Header& h = r.header;
     h.format_version = static_cast<std::uint16_t>(in.take(2));
     if (!in.short_ && (h.format_version < k_first_format || h.format_version > k_format_version)) {
-        error = "a recording of format version " + std::to_string(h.format_version) +
-                "; this program reads versions " + std::to_string(k_first_format) + " to " +
-                std::to_string(k_format_version);
+        error = say("eine Aufzeichnung im Format %s; dieses Programm liest die Formate %s bis %s",
+                    {std::to_string(h.format_version), std::to_string(k_first_format),
+                     std::to_string(k_format_version)});
         return std::nullopt;
     }
     h.rules_version = static_cast<std::uint16_t>(in.take(2));
@@ -183,36 +185,37 @@ std::optional<Recording> decode_file(std::string_view bytes, std::string& error,
     }
     const auto payload_size = static_cast<std::uint32_t>(in.take(4));
     if (in.short_) {
-        error = "the recording is cut short";
+        error = say("die Aufzeichnung ist abgeschnitten");
         return std::nullopt;
     }
     if (payload_size > k_max_payload) {
-        error = "the recording is damaged (its stream would be " + std::to_string(payload_size) +
-                " bytes)";
+        error = say("die Aufzeichnung ist beschädigt (ihr Datenstrom wäre %s Bytes lang)",
+                    {std::to_string(payload_size)});
         return std::nullopt;
     }
     r.payload = std::string(in.bytes(payload_size));
     const std::size_t summed = k_magic.size() + in.pos();
     const auto sum = static_cast<std::uint32_t>(in.take(4));
     if (in.short_) {
-        error = "the recording is cut short";
+        error = say("die Aufzeichnung ist abgeschnitten");
         return std::nullopt;
     }
     if (summed + 4 != bytes.size()) {
-        error = "the recording is damaged (" + std::to_string(bytes.size() - summed - 4) +
-                " bytes after its end)";
+        error = say("die Aufzeichnung ist beschädigt (%s Bytes nach ihrem Ende)",
+                    {std::to_string(bytes.size() - summed - 4)});
         return std::nullopt;
     }
     if (check_sum && sum != crc32(bytes.substr(0, summed))) {
-        error = "the recording is damaged (its checksum does not match)";
+        error = say("die Aufzeichnung ist beschädigt (ihre Prüfsumme stimmt nicht)");
         return std::nullopt;
     }
     if (h.rules_version != k_rules_version) {
-        error = "a recording of Tervik " + h.game_version + ", whose rules differ from this one's";
+        error = say("eine Aufzeichnung von Tervik %s, dessen Regeln anders sind als diese",
+                    {h.game_version});
         return std::nullopt;
     }
     if (!counts_fit(h)) {
-        error = "the recording is damaged (its counts do not fit together)";
+        error = say("die Aufzeichnung ist beschädigt (ihre Zähler passen nicht zusammen)");
         return std::nullopt;
     }
     return r;

@@ -8,6 +8,7 @@
 
 #include "core/shell/main_loop.h"
 #include "core/shell/shell.h"
+#include "platform/language/messages.h"
 
 namespace tervik::replay {
 
@@ -63,7 +64,9 @@ ReplayPlatform::ReplayPlatform(Platform& inner, const Recording& recording, Game
         colour_.blue = stream_.number(0);
     }
     if (decoder_.damaged || decoder_.overrun() || !plausible(session_)) {
-        throw Parted{"the recording is damaged (its game does not start as a game can)"};
+        throw Parted{
+            say("die Aufzeichnung ist beschädigt (ihr Spiel beginnt nicht, wie ein Spiel beginnen "
+                "kann)")};
     }
 
     if (mode_ == Mode::watch) {
@@ -75,8 +78,8 @@ ReplayPlatform::ReplayPlatform(Platform& inner, const Recording& recording, Game
 }
 
 void ReplayPlatform::part(const std::string& what) const {
-    throw Parted{"the game parts from the recording in pass " + std::to_string(passes_ + 1) + ": " +
-                 what};
+    throw Parted{say("das Spiel weicht in Durchgang %s von der Aufzeichnung ab: %s",
+                     {std::to_string(passes_ + 1), what})};
 }
 
 // The first format counts every call, drawing included; the current one no call but answers.
@@ -84,7 +87,8 @@ void ReplayPlatform::note_call() {
     if (!first_format_) return;
     ++calls_;
     if (calls_ - 1 == header_.quit_call) throw QuitRequested{};
-    if (calls_ > header_.calls) part("the rules go on past the recording's end");
+    if (calls_ > header_.calls)
+        part(say("die Regeln laufen über das Ende der Aufzeichnung hinaus"));
 }
 
 // Each answer and each announced pass is a point of the stream; `is_answer` says which kind the
@@ -103,8 +107,8 @@ void ReplayPlatform::reach_point(bool is_answer) {
         check_complete();
         throw Ended{};
     }
-    part(is_answer ? "the rules ask more than was recorded"
-                   : "the rules go on past the recording's end");
+    part(is_answer ? say("die Regeln fragen mehr, als aufgezeichnet wurde")
+                   : say("die Regeln laufen über das Ende der Aufzeichnung hinaus"));
 }
 
 void ReplayPlatform::answer() {
@@ -114,21 +118,23 @@ void ReplayPlatform::answer() {
         return;
     }
     ++answers_;
-    if (answers_ > header_.answers) part("the rules ask more than was recorded");
+    if (answers_ > header_.answers) part(say("die Regeln fragen mehr, als aufgezeichnet wurde"));
 }
 
 void ReplayPlatform::check_complete() const {
     if (first_format_) {
         if (answers_ != header_.answers || calls_ != header_.calls) {
-            part("the game ended after " + std::to_string(calls_) + " calls, the recording after " +
-                 std::to_string(header_.calls));
+            part(say("das Spiel endete nach %s Aufrufen, die Aufzeichnung nach %s",
+                     {std::to_string(calls_), std::to_string(header_.calls)}));
         }
         return;
     }
     if (answers_ != header_.answers || passes_ != header_.passes) {
-        part("the game ended after " + std::to_string(passes_) + " passes and " +
-             std::to_string(answers_) + " answers, the recording after " +
-             std::to_string(header_.passes) + " and " + std::to_string(header_.answers));
+        part(
+            say("das Spiel endete nach %s Durchgängen und %s Antworten, die Aufzeichnung nach %s "
+                "und %s",
+                {std::to_string(passes_), std::to_string(answers_), std::to_string(header_.passes),
+                 std::to_string(header_.answers)}));
     }
 }
 
@@ -138,8 +144,8 @@ void ReplayPlatform::check_pass() {
     if (decoder_.damaged || decoder_.overrun()) part("the recording's stream is damaged");
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] != recorded[i]) {
-            part(std::string(k_check_names[i]) + " recorded " + std::to_string(recorded[i]) +
-                 ", replayed " + std::to_string(now[i]));
+            part(say("%s: aufgezeichnet %s, abgespielt %s",
+                     {k_check_names[i], std::to_string(recorded[i]), std::to_string(now[i])}));
         }
     }
     stream_.end_pass();
@@ -154,7 +160,7 @@ void ReplayPlatform::pass_started() {
 
 void ReplayPlatform::game_ended() {
     if (first_format_) return;
-    if (header_.end != End::announced) part("the game ends before the recording does");
+    if (header_.end != End::announced) part(say("das Spiel endet vor der Aufzeichnung"));
     check_complete();
     throw Ended{};
 }
@@ -306,7 +312,7 @@ std::optional<std::string_view> ReplayPlatform::open_resource(std::string_view p
 }
 
 void ReplayPlatform::fatal(std::string_view message) {
-    part("the rules stopped: " + std::string(message));
+    part(say("die Regeln brachen ab: %s", {message}));
 }
 
 void ReplayPlatform::warn(std::string_view) {
@@ -406,9 +412,9 @@ Outcome play_once(const Recording& recording, Platform& inner, Mode mode, const 
                 run_main_loop(s, p);
             }
             p.check_complete();
-            throw ReplayPlatform::Parted{"the game ended after pass " + std::to_string(p.passes()) +
-                                         ", the recording goes on to pass " +
-                                         std::to_string(recording.header.passes)};
+            throw ReplayPlatform::Parted{
+                say("das Spiel endete nach Durchgang %s, die Aufzeichnung geht bis Durchgang %s",
+                    {std::to_string(p.passes()), std::to_string(recording.header.passes)})};
         } catch (const ReplayPlatform::Ended&) {
         } catch (const QuitRequested&) {
             // Only a recorded quit reaches here: the viewer's own comes as Left.
@@ -419,10 +425,10 @@ Outcome play_once(const Recording& recording, Platform& inner, Mode mode, const 
         o.level = s.level;
         const Header& h = recording.header;
         if (o.score != h.score || o.rows != h.rows || o.level != h.level) {
-            throw ReplayPlatform::Parted{"the game ended with " + result_line(o) +
-                                         ", the recording with score " + std::to_string(h.score) +
-                                         " rows " + std::to_string(h.rows) + " level " +
-                                         std::to_string(h.level)};
+            throw ReplayPlatform::Parted{
+                say("das Spiel endete mit %s, die Aufzeichnung mit score %s rows %s level %s",
+                    {result_line(o), std::to_string(h.score), std::to_string(h.rows),
+                     std::to_string(h.level)})};
         }
         if (mode == Mode::watch) p.show_end(s);
     } catch (const ReplayPlatform::Parted& e) {

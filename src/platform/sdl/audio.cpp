@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/language/messages.h"
 #include "platform/sdl/sdl_platform.h"
 #include "resources/resources.h"
 
@@ -127,7 +128,7 @@ void SdlPlatform::open_music() {
     if (!music_) {
         // The player's message names the file; the log says what the mixer found wrong with it.
         warn(std::string("the mixer cannot open the music: ") + SDL_GetError());
-        fatal("Konnte " + path + " nicht lesen");
+        fatal(say("Konnte %s nicht lesen", {path}));
     }
 }
 
@@ -158,15 +159,15 @@ bool SdlPlatform::audio_ready() {
 void SdlPlatform::open_audio() {
     const std::string why = mixer_opened_.get();
     if (!why.empty()) {
-        warn("no sound (" + why + "); playing silently");
+        warn(say("kein Ton (%s); es wird still gespielt", {why}));
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        warn(std::string("no sound (") + SDL_GetError() + "); playing silently");
+        warn(say("kein Ton (%s); es wird still gespielt", {SDL_GetError()}));
         return;
     }
     if (mixer_.OpenAudio(k_rate, k_format, k_channels, 1024) != 0) {
-        warn(std::string("no sound (") + SDL_GetError() + "); playing silently");
+        warn(say("kein Ton (%s); es wird still gespielt", {SDL_GetError()}));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -194,8 +195,8 @@ void SdlPlatform::close_audio() {
 void SdlPlatform::load_sound(Sound s, bool looping) {
     const std::string_view path = sound_path(s);
     const std::optional<std::string_view> bytes = resources::find(path);
-    if (!bytes) fatal("Konnte " + std::string(path) + " nicht öffnen");
-    if (!looks_like_vorbis(*bytes)) fatal("Konnte " + std::string(path) + " nicht lesen");
+    if (!bytes) fatal(say("Konnte %s nicht öffnen", {path}));
+    if (!looks_like_vorbis(*bytes)) fatal(say("Konnte %s nicht lesen", {path}));
     if (looping) {
         // A music the mixer holds means the mixer is open.
         if (music_) mixer_.FreeMusic(music_);
@@ -229,11 +230,11 @@ void SdlPlatform::make_chunk(Sound s, SoundSlot& slot) {
     } else {
         const std::optional<std::string_view> bytes = resources::find(path);
         if (!bytes || !decode_vorbis(*bytes, rate, format, channels, slot.pcm)) {
-            fatal("Konnte " + path + " nicht lesen");
+            fatal(say("Konnte %s nicht lesen", {path}));
         }
     }
     slot.chunk = mixer_.QuickLoad_RAW(slot.pcm.data(), static_cast<Uint32>(slot.pcm.size()));
-    if (!slot.chunk) fatal("Konnte " + path + " nicht laden");
+    if (!slot.chunk) fatal(say("Konnte %s nicht laden", {path}));
 }
 
 void SdlPlatform::play_sound(Sound s) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/language/messages.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -22,7 +23,7 @@ void SdlPlatform::build_font_atlas() {
     const std::vector<std::uint8_t> pixels = font_atlas_pixels();
     font_atlas_ =
         make_texture(renderer_, k_atlas_width, k_atlas_height, pixels.data(), false, blend_mode_);
-    if (!font_atlas_) fatal(std::string("cannot create a texture: ") + SDL_GetError());
+    if (!font_atlas_) fatal(say("Konnte keine Textur anlegen: %s", {SDL_GetError()}));
 }
 
 void SdlPlatform::draw_text(std::int32_t x, std::int32_t y, std::string_view text) {

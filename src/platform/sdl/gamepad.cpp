@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/platform.h"
+#include "platform/language/messages.h"
 
 namespace tervik {
 
@@ -90,7 +91,7 @@ Gamepads::~Gamepads() {
 void Gamepads::start() {
     if (started_) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "tervik: no gamepad support: %s\n", SDL_GetError());
+        std::fprintf(stderr, "tervik: %s\n", say("keine Gamepads: %s", {SDL_GetError()}).c_str());
         return;
     }
     started_ = true;

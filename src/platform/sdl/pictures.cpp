@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/language/language.h"
+#include "platform/language/messages.h"
 #include "platform/sdl/picture_decode.h"
 #include "resources/resources.h"
 
@@ -75,12 +76,12 @@ bool Pictures::load(Picture p, std::string& error) {
     const std::string_view path = picture_info(p).path;
     const std::optional<std::string_view> bytes = find(p);
     if (!bytes) {
-        error = "Konnte " + std::string(path) + " nicht öffnen";
+        error = say("Konnte %s nicht öffnen", {path});
         return false;
     }
     const std::optional<PictureSize> size = picture_size(*bytes);
     if (!size) {
-        error = "Konnte " + std::string(path) + " nicht lesen";
+        error = say("Konnte %s nicht lesen", {path});
         return false;
     }
     Slot& slot = slots_[static_cast<std::size_t>(p)];
@@ -120,14 +121,14 @@ void Pictures::set_centre_handle(Picture p) {
 bool Pictures::render(const DrawOp& op, std::string& error) {
     Slot& slot = slots_[static_cast<std::size_t>(op.picture)];
     if (!slot.decoded && !take_decoded(op.picture, slot)) {
-        error = "Konnte " + std::string(picture_info(op.picture).path) + " nicht lesen";
+        error = say("Konnte %s nicht lesen", {picture_info(op.picture).path});
         return false;
     }
     if (!slot.texture && !slot.pixels.empty()) {
         slot.texture = make_texture(renderer_, slot.visible.w, slot.visible.h, slot.pixels.data(),
                                     slot.opaque, blend_mode_);
         if (!slot.texture) {
-            error = std::string("cannot create a texture: ") + SDL_GetError();
+            error = say("Konnte keine Textur anlegen: %s", {SDL_GetError()});
             return false;
         }
         std::vector<std::uint8_t>().swap(slot.pixels);

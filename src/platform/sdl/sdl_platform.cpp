@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/language/catalogue.h"
+#include "platform/language/messages.h"
 #include "platform/language/translatable.h"
 #include "platform/sdl/font.h"
 #include "platform/sdl/renderer_choice.h"
@@ -136,13 +137,15 @@ void SdlPlatform::open_display() {
     window_ = SDL_CreateWindow("Tervik", area.x, area.y, area.w, area.h, flags);
     if (!window_ && (flags & SDL_WINDOW_OPENGL)) {
         // OpenGL would not load (no libGL, a broken driver): SDL's own renderer needs none.
-        std::fprintf(stderr, "tervik: no OpenGL (%s); drawing in software\n", SDL_GetError());
+        std::fprintf(
+            stderr, "tervik: %s\n",
+            say("kein OpenGL (%s); es wird ohne Grafikkarte gezeichnet", {SDL_GetError()}).c_str());
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         software = true;
         window_ = SDL_CreateWindow("Tervik", area.x, area.y, area.w, area.h,
                                    flags & ~Uint32{SDL_WINDOW_OPENGL});
     }
-    if (!window_) fatal(std::string("cannot open a window: ") + SDL_GetError());
+    if (!window_) fatal(say("Konnte kein Fenster öffnen: %s", {SDL_GetError()}));
     note_startup("window");
     if (!software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -150,8 +153,11 @@ void SdlPlatform::open_display() {
             // The game draws 800 x 600; the renderer scales that to the window with black bars.
             SDL_RenderSetLogicalSize(renderer_, k_screen_width, k_screen_height);
         } else {
-            std::fprintf(stderr, "tervik: no accelerated renderer (%s); drawing in software\n",
-                         SDL_GetError());
+            std::fprintf(stderr, "tervik: %s\n",
+                         say("keine beschleunigte Darstellung (%s); es wird ohne Grafikkarte "
+                             "gezeichnet",
+                             {SDL_GetError()})
+                             .c_str());
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
     }

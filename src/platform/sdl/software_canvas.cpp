@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "platform/language/messages.h"
+
 namespace tervik {
 
 SoftwareCanvas::~SoftwareCanvas() {
@@ -21,12 +23,12 @@ SDL_Renderer* SoftwareCanvas::open(SDL_Window* window, std::string& error) {
     canvas_ =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4, format);
     if (!canvas_) {
-        error = std::string("cannot create a surface: ") + SDL_GetError();
+        error = say("Konnte keine Zeichenfläche anlegen: %s", {SDL_GetError()});
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas_);
     if (!renderer) {
-        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        error = say("Konnte keinen Renderer anlegen: %s", {SDL_GetError()});
         return nullptr;
     }
     background_.attach(window);

@@ -1,6 +1,7 @@
 // SDL2_mixer on Linux: opened with dlopen once the window is up.
 #include <dlfcn.h>
 
+#include "platform/language/messages.h"
 #include "platform/system/mixer_library.h"
 
 namespace tervik {
@@ -23,7 +24,7 @@ bool MixerLibrary::open(std::string& error) {
     void* library = dlopen(k_soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
-        error = why ? why : std::string("cannot open ") + k_soname;
+        error = why ? why : say("Konnte %s nicht öffnen", {k_soname});
         return false;
     }
     // Stops at the first function missing, which `error` then names.

@@ -1,6 +1,7 @@
 // Preparing the score folder, the same on every system; finding it is each system's part.
 #include "platform/system/score_folder.h"
 
+#include "platform/language/messages.h"
 #include "platform/system/file_store.h"
 
 namespace tervik {
@@ -21,11 +22,11 @@ std::optional<std::string> prepare_score_folder(const std::string& default_table
     if (!anything_at(table)) {
         const std::optional<std::string> bytes = read_file_lines(default_table, k_all_lines);
         if (!bytes) {
-            error = "the default high-score table is missing: " + default_table;
+            error = say("die Vorlage der Highscores fehlt: %s", {default_table});
             return std::nullopt;
         }
         if (!create_file_exclusively(table, *bytes)) {
-            error = "cannot write the high-score table in " + *folder;
+            error = say("Konnte die Highscores in %s nicht anlegen", {*folder});
             return std::nullopt;
         }
     }
@@ -36,7 +37,7 @@ bool enter_score_folder(const std::string& default_table, std::string& error) {
     const std::optional<std::string> folder = prepare_score_folder(default_table, error);
     if (!folder) return false;
     if (!enter_folder(*folder)) {
-        error = "cannot change to " + *folder;
+        error = say("Konnte nicht in %s wechseln", {*folder});
         return false;
     }
     return true;

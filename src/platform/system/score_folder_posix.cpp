@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/language/messages.h"
 #include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 
@@ -26,14 +27,16 @@ std::optional<std::string> find_score_folder(std::string& error) {
     if (xdg && xdg[0] == '/') return without_trailing_slashes(xdg) + "/tervik";
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
-        error =
-            "neither HOME nor XDG_DATA_HOME is set, so there is no folder for the high scores. "
-            "Set HOME (or XDG_DATA_HOME) to a folder you can write to.";
+        error = say(
+            "Weder HOME noch XDG_DATA_HOME ist gesetzt, also gibt es keinen Ordner für die "
+            "Highscores. Bitte HOME (oder XDG_DATA_HOME) auf einen beschreibbaren Ordner setzen.");
         return std::nullopt;
     }
     if (home[0] != '/') {
-        error = std::string("HOME ('") + home +
-                "') is not an absolute path, so there is no folder for the high scores.";
+        error =
+            say("HOME ('%s') ist kein absoluter Pfad, also gibt es keinen Ordner für die "
+                "Highscores.",
+                {home});
         return std::nullopt;
     }
     return without_trailing_slashes(home) + "/.local/share/tervik";
@@ -53,13 +56,17 @@ bool make_writable_folder(const std::string& folder, std::string& error) {
     ::mkdir(folder.c_str(), 0755);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "cannot create the folder for the high scores: " + folder +
-                ". Check that HOME (or XDG_DATA_HOME) is a folder you can write to.";
+        error =
+            say("Konnte den Ordner für die Highscores nicht anlegen: %s. Bitte prüfen, ob "
+                "HOME (oder XDG_DATA_HOME) ein beschreibbarer Ordner ist.",
+                {folder});
         return false;
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write to the folder for the high scores: " + folder +
-                ". Make it writable (or set XDG_DATA_HOME to another folder).";
+        error =
+            say("Kann nicht in den Ordner für die Highscores schreiben: %s. Bitte "
+                "beschreibbar machen (oder XDG_DATA_HOME auf einen anderen Ordner setzen).",
+                {folder});
         return false;
     }
     return true;

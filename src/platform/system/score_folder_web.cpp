@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/language/messages.h"
 #include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/score_sync.h"
@@ -32,7 +33,7 @@ bool make_writable_folder(const std::string& folder, std::string& error) {
     ::mkdir(folder.c_str(), 0755);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "cannot create the folder for the high scores: " + folder;
+        error = say("Konnte den Ordner für die Highscores nicht anlegen: %s", {folder});
         return false;
     }
     return true;

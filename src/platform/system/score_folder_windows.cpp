@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/language/messages.h"
 #include "platform/language/translatable.h"
 #include "platform/system/score_folder.h"
 #include "platform/system/utf16_windows.h"
@@ -19,7 +20,9 @@ std::optional<std::string> find_score_folder(std::string& error) {
     std::wstring folder = SUCCEEDED(found) && roaming ? std::wstring(roaming) : std::wstring();
     ::CoTaskMemFree(roaming);
     if (folder.empty()) {
-        error = "there is no folder for the high scores: Windows names no application data folder";
+        error =
+            say("Es gibt keinen Ordner für die Highscores: Windows nennt keinen Ordner für "
+                "Anwendungsdaten");
         return std::nullopt;
     }
     return utf8_path(folder + L"\\Tervik");
@@ -48,7 +51,7 @@ bool make_writable_folder(const std::string& folder, std::string& error) {
     std::filesystem::create_directories(path, ec);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        error = "cannot create the folder for the high scores: " + folder;
+        error = say("Konnte den Ordner für die Highscores nicht anlegen: %s", {folder});
         return false;
     }
     return true;

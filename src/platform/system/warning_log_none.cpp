@@ -2,6 +2,8 @@
 // has no display to blame (the browser).
 #include "platform/system/warning_log.h"
 
+#include "platform/language/messages.h"
+
 namespace tervik {
 
 void log_warning(std::string_view) {}
@@ -9,7 +11,7 @@ void log_warning(std::string_view) {}
 void show_start_failure(std::string_view) {}
 
 std::string no_window_message(std::string_view reason) {
-    return "cannot open a window: " + std::string(reason);
+    return say("Konnte kein Fenster öffnen: %s", {reason});
 }
 
 }  // namespace tervik

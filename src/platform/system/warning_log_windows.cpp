@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/language/messages.h"
 #include "platform/system/utf16_windows.h"
 #include "platform/system/warning_log.h"
 
@@ -30,7 +31,7 @@ void show_start_failure(std::string_view message) {
 }
 
 std::string no_window_message(std::string_view reason) {
-    return "Tervik cannot open its window: " + std::string(reason);
+    return say("Tervik kann sein Fenster nicht öffnen: %s", {reason});
 }
 
 }  // namespace tervik

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/language/messages.h"
 #include "platform/replay/replay_files.h"
 #include "platform/system/file_store.h"
 
@@ -29,12 +30,12 @@ std::optional<std::string> url_problem(std::string_view url) {
     } else if (rest.starts_with("https://")) {
         rest.remove_prefix(8);
     } else {
-        return "the server's address must begin with http:// or https://";
+        return say("die Adresse des Servers muss mit http:// oder https:// beginnen");
     }
     while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
-    if (rest.empty()) return "the server's address names no host";
+    if (rest.empty()) return say("die Adresse des Servers nennt keinen Rechner");
     if (rest.find_first_of("/?#@ \t\r\n") != std::string_view::npos) {
-        return "the server's address must be only http(s)://HOST[:PORT]";
+        return say("die Adresse des Servers darf nur http(s)://RECHNER[:PORT] sein");
     }
     return std::nullopt;
 }
@@ -61,7 +62,7 @@ bool write_setting(std::string_view url_or_off, std::string& error) {
         return false;
     }
     if (!write_file_safely(std::string(k_setting_file), std::string(url_or_off) + "\n")) {
-        error = "cannot write " + std::string(k_setting_file);
+        error = say("Konnte %s nicht schreiben", {k_setting_file});
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/language/messages.h"
 #include "platform/world/world_outbox.h"
 #include "platform/world/world_sender.h"
 
@@ -32,16 +33,20 @@ Sent send(const std::string& url, const Pending& game) {
         client.Post(httplib::append_query_params("/api/games", {{"name", game.name}}), game.bytes,
                     "application/octet-stream");
     if (!reply) {
-        std::fprintf(stderr, "tervik: the world table at %s cannot be reached (%s); trying later\n",
-                     url.c_str(), httplib::to_string(reply.error()).c_str());
+        std::fprintf(stderr, "tervik: %s\n",
+                     say("die Welttabelle unter %s ist nicht erreichbar (%s); später noch einmal",
+                         {url, httplib::to_string(reply.error())})
+                         .c_str());
         return Sent::later;
     }
     if (reply->status == 200 || reply->status == 201) return Sent::kept;
     // Busy, or too many at once: the same game may be taken later. Anything else the server
     // said about this game it will say again.
     if (reply->status == 408 || reply->status == 429 || reply->status >= 500) return Sent::later;
-    std::fprintf(stderr, "tervik: the world table refused a game (%d): %s\n", reply->status,
-                 reply->body.substr(0, 200).c_str());
+    std::fprintf(stderr, "tervik: %s\n",
+                 say("die Welttabelle hat ein Spiel abgelehnt (%s): %s",
+                     {std::to_string(reply->status), reply->body.substr(0, 200)})
+                     .c_str());
     return Sent::refused;
 }
 
