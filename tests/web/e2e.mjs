@@ -138,26 +138,28 @@ async function launch() {
 function watchConsole(page, errors) {
   page.on("console", (m) => {
     // "Failed to load resource" names no resource: its location does.
-    if (m.type() === "error" && !worldProbeMessage(m))
+    if (m.type() === "error" && !worldProbe(m.location()?.url))
       errors.push(`console: ${m.text()} ${m.location()?.url ?? ""}`);
   });
   page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
-  page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  page.on("requestfailed", (r) => {
+    if (!worldProbe(r.url())) errors.push(`request: ${r.url()} ${r.failure()?.errorText}`);
+  });
   // The console's "Failed to load resource" does not say which: this does.
   page.on("response", (r) => {
-    if (r.status() >= 400 && !worldProbe(r.url(), r.status()))
-      errors.push(`response: ${r.status()} ${r.url()}`);
+    if (r.status() >= 400 && !worldProbe(r.url())) errors.push(`response: ${r.status()} ${r.url()}`);
   });
 }
 
-// A site served without a world table answers the page's look for one with 404: the page then
-// shows no world table, which is what it should do there.
-function worldProbe(url, status) {
-  return status === 404 && new URL(url).pathname === "/api/table";
-}
-function worldProbeMessage(m) {
-  const url = m.location()?.url;
-  return url && /^Failed to load resource: .* 404/.test(m.text()) && worldProbe(url, 404);
+// The page looks for a world table at each visit: a site served without one (a static server,
+// or no server at all offline) answers 404 or nothing, and the page then shows no world table,
+// as it should. The world table's own run checks what the table shows.
+function worldProbe(url) {
+  try {
+    return new URL(url).pathname === "/api/table";
+  } catch {
+    return false;
+  }
 }
 
 // The score table as the browser keeps it, or null.
