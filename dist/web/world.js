@@ -146,8 +146,9 @@
     if (consent.checked) sendWaiting();
   });
 
-  // The game asks at the end of each game whether, and where, to send it.
-  Module.tervikWorld = () => (reachable && agreed() ? location.origin : "");
+  // The game asks at the end of each game whether, and where, to send it: once the player agreed,
+  // a game waits in the outbox even while the server cannot be reached.
+  Module.tervikWorld = () => (agreed() ? location.origin : "");
   Module.tervikWorldWaiting = () => sendWaiting();
 
   // Sending. A game the server ranked, or refused for good, leaves the outbox; one that could not
@@ -193,10 +194,17 @@
   }
 
   async function sendWaiting() {
-    if (sending || !reachable || !agreed() || typeof FS !== "object") return;
+    if (sending || !agreed() || typeof FS !== "object") return;
+    const stems = waiting();
+    if (stems.length === 0) return;
     sending = true;
     try {
-      for (const stem of waiting()) {
+      // Only to a score server: one that did not answer when the page loaded is asked again.
+      if (!reachable && !(await lookForTable())) {
+        later();
+        return;
+      }
+      for (const stem of stems) {
         let name, bytes;
         try {
           name = new TextDecoder().decode(FS.readFile(`${outbox}/${stem}.name`));
@@ -229,15 +237,18 @@
   }
 
   // Only a score server answers this: then the table and the choice show.
-  (async () => {
+  async function lookForTable() {
     try {
       await table();
     } catch {
-      return;
+      return false;
     }
-    reachable = true;
-    opener.hidden = false;
-    window.dispatchEvent(new Event("resize"));  // the bar's hint makes room, or steps aside
-    sendWaiting();
-  })();
+    if (!reachable) {
+      reachable = true;
+      opener.hidden = false;
+      window.dispatchEvent(new Event("resize"));  // the bar's hint makes room, or steps aside
+    }
+    return true;
+  }
+  lookForTable().then((found) => found && sendWaiting());
 })();
