@@ -23,8 +23,9 @@
 //  10. the world table, the site served by build/tervik-scores (SQLite in a temporary folder)
 //      seeded with a golden recording: the table shows beside the game (its name as text), a
 //      row is watched in the page, a game played without the player's consent is sent nowhere,
-//      and one played after it reaches the server's table under the name typed and leaves the
-//      outbox. Served by a plain static server the world table stays hidden.
+//      and one played after it, its first sending lost, reaches the server's table at the next
+//      visit under the name typed and leaves the outbox. Served by a plain static server the
+//      world table stays hidden.
 // Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
 //   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
 import { createRequire } from "node:module";
@@ -953,8 +954,40 @@ async function worldRun(browser, pictures) {
     await page.click("#world-close");
     await playToNameEntry(page, pictures);
     await typeName(page, pictures, [["KeyJ", "J"], ["KeyO", "ö"], ["KeyR", "r"], ["KeyG", "g"]]);
+    // Its first sending is lost on the way (the network gone): the game stays in the outbox, in
+    // the browser's storage, and goes at the next visit.
+    let lost = null;
+    const intercept = async (r) => {
+      try {
+        if (r.isInterceptResolutionHandled()) return;
+        if (!lost && r.method() === "POST") {
+          lost = r.url();
+          await r.abort("internetdisconnected");
+        } else {
+          await r.continue();
+        }
+      } catch {
+        // Interception just ended: the request goes on by itself.
+      }
+    };
+    page.on("request", intercept);
+    await page.setRequestInterception(true);
     await press(page, "Enter");
-    const table = await waitTable(url, "the game played in the browser under Jörg", 30,
+    const queued = Date.now() + 30000;
+    for (;;) {
+      const kept = await storedOutbox(page);
+      if (lost && kept?.length === 2) break;
+      if (Date.now() > queued) fail(`the game whose sending was lost is not kept: ${lost} ${JSON.stringify(kept)}`);
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    if ((await worldTable(url)).length !== 1) fail("the lost sending reached the server");
+    await page.setRequestInterception(false);
+    page.off("request", intercept);
+    // The lost request's own complaints are this test's doing.
+    for (let i = errors.length - 1; i >= 0; i--) if (errors[i].includes("/api/games")) errors.splice(i, 1);
+    log("a game whose sending was lost stays in the browser's outbox");
+    await page.reload({ waitUntil: "load" });
+    const table = await waitTable(url, "the game played in the browser under Jörg", 60,
                                   (t) => t.some((g) => g.name === "Jörg"));
     const sent = table.find((g) => g.name === "Jörg");
     const local = tableEntries((await storedTable(page)) ?? []).find(([, n]) => n === "J\xf6rg");
