@@ -27,7 +27,8 @@ set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/dat
 
 # favicon.ico: browsers ask the site's root for it whatever the page names (a 404 otherwise).
 set(tervik_page_files index.html page.js replay.js page.css favicon.ico tervik.webmanifest
-                      icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png)
+                      icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png
+                      world.js)
 set(tervik_page_outputs "")
 foreach(f IN LISTS tervik_page_files)
   add_custom_command(OUTPUT "${tervik_site}/${f}"

@@ -31,6 +31,12 @@ if(NOT IS_DIRECTORY "${tervik_licences}")
   message(FATAL_ERROR "No licences of the libraries in ${tervik_licences}: build with tools/build-windows.sh")
 endif()
 set(stage "${CMAKE_BINARY_DIR}/stage/tervik-${PROJECT_VERSION}")
+# httplib, when the game sends to a world table, is inside tervik.exe too.
+set(tervik_httplib_licence "")
+if(tervik_world_http)
+  set(tervik_httplib_licence COMMAND ${CMAKE_COMMAND} -E copy "${TERVIK_HTTPLIB_DIR}/LICENSE"
+                             "${stage}/licenses/cpp-httplib.txt")
+endif()
 set(dist "${CMAKE_BINARY_DIR}/dist")
 set(setup "${dist}/tervik-${PROJECT_VERSION}-setup.exe")
 set(zip "${dist}/tervik-${PROJECT_VERSION}-win64.zip")
@@ -45,6 +51,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/LICENSE" "${stage}/licenses/tervik.txt"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dat/CREDITS.md" "${stage}/licenses/tervik-credits.txt"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${tervik_licences}" "${stage}/licenses"
+  ${tervik_httplib_licence}
   COMMAND "${TERVIK_MAKENSIS}" -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage}
           -DOUTFILE=${setup} "${CMAKE_SOURCE_DIR}/dist/windows/tervik.nsi"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/stage" "${TERVIK_ZIP}" -q -r -X -9 "${zip}"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_session.h"
@@ -156,14 +157,27 @@ int main(int argc, char** argv) {
     }
     // Only once the player has chosen a server: then each game that enters the table goes into
     // the outbox, and from there to the server in the background.
+    std::optional<std::string> world_url = tervik::world::read_setting();
     std::optional<tervik::world::WorldSender> world;
-    if (const auto url = tervik::world::read_setting()) world.emplace(*url);
-    auto keep = [&keeper, &world](const tervik::replay::FinishedGame& game) {
-        keeper.keep(game);
-        if (!world) return;
-        if (const auto name = tervik::world::entered_name(game)) {
-            if (tervik::world::queue(game, *name)) world->wake();
+    if (world_url) world.emplace(*world_url);
+    auto keep = [&keeper, &world, &world_url](const tervik::replay::FinishedGame& game) {
+        // The choice can change while the game runs (the browser page's consent, another
+        // `--world`): each game follows the one made when it ended.
+        if (auto url = tervik::world::read_setting(); url != world_url) {
+            world.reset();
+            world_url = std::move(url);
+            if (world_url) world.emplace(*world_url);
         }
+        bool queued = false;
+        if (world) {
+            if (const auto name = tervik::world::entered_name(game)) {
+                queued = tervik::world::queue(game, *name);
+            }
+        }
+        // The outbox first: the keeper's save then takes it into lasting storage too (which in
+        // the browser keeps only what is in the folder when a save is made).
+        keeper.keep(game);
+        if (queued) world->wake();
     };
     try {
         tervik::SdlPlatform platform(&unsaved, &language);

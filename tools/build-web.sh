@@ -7,6 +7,8 @@
 #   tools/build-web.sh             build the site
 #   tools/build-web.sh --deps-only only build the libraries
 #   tools/build-web.sh --test    build, then run the unit tests under node and the browser tests
+#                                (the world table's run serves the site with build/tervik-scores,
+#                                which ./test.sh builds first; without it that run fails)
 #   tools/build-web.sh --bench   build, then measure the site in headless Chromium (bench/)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

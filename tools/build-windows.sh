@@ -8,8 +8,8 @@
 #   --test       also build the tests and run them under Wine, with one end-to-end run of the
 #                installer and the game on a private X server
 #
-# The libraries (SDL2, SDL2_mixer, libpng, zlib, libjpeg-turbo, libogg, libvorbis) come from
-# tools/source-packages.sh, cached outside the clone; the game's build log is
+# The libraries (SDL2, SDL2_mixer, libpng, zlib, libjpeg-turbo, libogg, libvorbis, and httplib's
+# header) come from tools/source-packages.sh, cached outside the clone; the game's build log is
 # build-windows/build.log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -51,6 +51,9 @@ tervik_install_packages "to build Tervik for Windows" "${tools[@]}"
 # source packages, once, into a cache outside the clone (tools/recipes/windows.sh has the flags).
 prefix=$("$root/tools/source-packages.sh" windows | tail -n 1) || die "the libraries could not be built"
 export TERVIK_WINDOWS_DEPS="$prefix"
+# The world table's client: httplib is one header, nothing to build.
+httplib=$("$root/tools/source-packages.sh" --header cpp-httplib httplib.h | tail -n 1) ||
+    die "httplib's header could not be unpacked"
 [ "$mode" = deps ] && exit 0
 
 # --- The game ------------------------------------------------------------------------------------
@@ -61,7 +64,8 @@ say "building the game in $build_dir"
 log="$build_dir/build.log"
 mkdir -p "$build_dir"
 : >"$log"
-nice -n 10 cmake --preset windows -S "$root" -DTERVIK_BUILD_TESTS=$tests >"$log" 2>&1 ||
+nice -n 10 cmake --preset windows -S "$root" -DTERVIK_BUILD_TESTS=$tests \
+    -DTERVIK_HTTPLIB_DIR="$httplib" >"$log" 2>&1 ||
     { tail -n 30 "$log" >&2; die "configuring failed (log: $log)"; }
 nice -n 10 cmake --build "$build_dir" -j"$jobs" >>"$log" 2>&1 ||
     { grep -E 'error|Error' "$log" | head -n 30 >&2; die "the build failed (log: $log)"; }

@@ -7,6 +7,10 @@
 #
 # Usage: tools/source-packages.sh TARGET     (TARGET: windows, web)
 # Prints the prefix on its last line; progress goes to stderr.
+#        tools/source-packages.sh --header PACKAGE FILE
+# A header-only library, nothing to build: unpacks FILE of Debian's source package PACKAGE into
+# headers/PACKAGE-VERSION/ in the cache (apart from the ports' prefixes, whose keys it leaves
+# alone) and prints that folder on its last line.
 #
 # The cache (${XDG_CACHE_HOME:-~/.cache}/tervik):
 #   apt-src/            the private deb-src list and its package lists (the machine's own apt
@@ -22,8 +26,13 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target=${1:-}
+header_package=
+if [ "$target" = --header ]; then
+    [ $# -eq 3 ] || { echo "usage: tools/source-packages.sh --header PACKAGE FILE" >&2; exit 2; }
+    header_package=$2 header_file=$3 target=headers
+fi
 recipe="$root/tools/recipes/$target.sh"
-if [ -z "$target" ] || [ ! -f "$recipe" ]; then
+if [ -z "$header_package" ] && { [ -z "$target" ] || [ ! -f "$recipe" ]; }; then
     echo "usage: tools/source-packages.sh TARGET   (one of: $(cd "$root/tools/recipes" && ls | sed 's/\.sh$//' | tr '\n' ' '))" >&2
     exit 2
 fi
@@ -88,6 +97,28 @@ mkdir -p "$cache_root"
 exec 8>"$cache_root/sources.lock"
 flock 8
 refresh_source_lists
+if [ -n "$header_package" ]; then
+    sources=("$header_package")
+    version=$(source_versions | awk '{ print $2 }')
+    [ -n "$version" ] || die "the source lists do not name $header_package"
+    dir="$cache_root/headers/$header_package-${version#*:}"
+    if [ ! -f "$dir/$(basename "$header_file")" ]; then
+        say "unpacking $header_file of $header_package $version"
+        mkdir -p "$downloads"
+        (cd "$downloads" && apt_src apt-get source --download-only --only-source "$header_package") \
+            >"$apt_dir/download.log" 2>&1 || die "downloading $header_package failed: see $apt_dir/download.log"
+        work=$(mktemp -d "$cache_root/headers-work.XXXXXX")
+        dpkg-source --no-check -x "$downloads/${header_package}_${version#*:}.dsc" "$work/src" >/dev/null 2>&1 ||
+            { rm -rf "$work"; die "cannot unpack $header_package"; }
+        mkdir -p "$dir"
+        cp "$work/src/$header_file" "$dir/" && cp "$work/src/LICENSE" "$dir/LICENSE" ||
+            { rm -rf "$work"; die "$header_package has no $header_file"; }
+        rm -rf "$work"
+    fi
+    flock -u 8
+    echo "$dir"
+    exit 0
+fi
 versions=$(source_versions)
 flock -u 8
 [ "$(grep -c . <<<"$versions")" -eq ${#sources[@]} ] ||

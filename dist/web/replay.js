@@ -75,6 +75,9 @@
     watch("file");
   }
 
+  // The world table's rows are watched the same way (world.js).
+  globalThis.tervikWatchRecording = watchBytes;
+
   document.getElementById("replay-last").addEventListener("click", (e) => {
     e.currentTarget.blur();
     watch("last");

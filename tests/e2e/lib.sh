@@ -61,6 +61,10 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
+    if [ -n "${E2E_SCORES_PID:-}" ]; then
+        kill "$E2E_SCORES_PID" 2>/dev/null || true
+        wait "$E2E_SCORES_PID" 2>/dev/null || true
+    fi
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
         kill "$E2E_GAME_PID" 2>/dev/null || true
         sleep 0.2
@@ -445,4 +449,30 @@ e2e_check_audible() {
     share=$(e2e_audio_sounding "$mark" $((second * 3 / 2)))
     [ "$share" -ge 10 ] || e2e_fail "a turn in play does not sound: $share % of its bytes are not zero"
     e2e_log "a turn in play: $share % of 1.5 s of bytes are not zero, after silence"
+}
+
+# e2e_start_scores PROGRAM: a world table (tervik-scores) on a free port of 127.0.0.1, its table
+# in SQLite in the scratch folder; sets E2E_SCORES_URL. It ends with the test.
+e2e_start_scores() {
+    "$1" --listen 127.0.0.1:0 --data "$E2E_WORK/scores" >"$E2E_WORK/scores.out" 2>&1 &
+    E2E_SCORES_PID=$!
+    local port="" deadline=$((SECONDS + 30))
+    while [ -z "$port" ]; do
+        kill -0 "$E2E_SCORES_PID" 2>/dev/null || e2e_fail "tervik-scores ended: $(cat "$E2E_WORK/scores.out")"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "tervik-scores did not listen within 30 s"
+        port=$(sed -n 's/^tervik-scores: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$E2E_WORK/scores.out")
+        [ -n "$port" ] || sleep 0.1
+    done
+    E2E_SCORES_URL="http://127.0.0.1:$port"
+}
+
+# e2e_world_lists NAME SCORE: whether the world table holds exactly one game, NAME's with SCORE
+# (its answer is left in scores-table.json).
+e2e_world_lists() {
+    curl -sf "$E2E_SCORES_URL/api/table" >"$E2E_WORK/scores-table.json" &&
+        python3 - "$E2E_WORK/scores-table.json" "$1" "$2" <<'PY'
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+sys.exit(0 if [(r["name"], r["score"]) for r in rows] == [(sys.argv[2], int(sys.argv[3]))] else 1)
+PY
 }

@@ -7,19 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 scores_program=$(realpath "$3")
 e2e_setup world-table "$1" "$2" 800 600
 
-server_pid=""
-stop_server() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; true; }
-trap 'stop_server; e2e_on_exit' EXIT
-"$scores_program" --listen 127.0.0.1:0 --data "$E2E_WORK/server" >"$E2E_WORK/server.out" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port=$(sed -n 's/^tervik-scores: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$E2E_WORK/server.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || e2e_fail "tervik-scores did not start: $(cat "$E2E_WORK/server.out")"
-url="http://127.0.0.1:$port"
+e2e_start_scores "$scores_program"
+url=$E2E_SCORES_URL
 
 # Nothing is set until the player sets it; then it lies beside the table.
 [ ! -e "$E2E_WORK/world.txt" ] || e2e_fail "a world table is set before the player set one"
@@ -41,14 +30,6 @@ wait_written() { ! cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/table-before"; }
 e2e_step "high.dat rewritten" 15 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
 score=$(tr -d '\r' <"$E2E_WORK/high.dat" | sed -n 19p)
 
-world_lists_the_game() {
-    curl -sf "$url/api/table" >"$E2E_WORK/table.json" &&
-        python3 - "$E2E_WORK/table.json" "$score" <<'PY'
-import json, sys
-rows = json.load(open(sys.argv[1], encoding="utf-8"))
-sys.exit(0 if [(r["name"], r["score"]) for r in rows] == [("Jörg", int(sys.argv[2]))] else 1)
-PY
-}
-e2e_wait_for "the game in the world table as Jörg with $score" 30 world_lists_the_game
+e2e_wait_for "the game in the world table as Jörg with $score" 30 e2e_world_lists "Jörg" "$score"
 [ -z "$(ls -A "$E2E_WORK/world-outbox")" ] || e2e_fail "the sent game is still in the outbox"
-e2e_log "world table: $(cat "$E2E_WORK/table.json")"
+e2e_log "world table: $(cat "$E2E_WORK/scores-table.json")"

@@ -19,11 +19,17 @@
 //      whose tab is closed after two letters; a new tab (still offline) shows that name;
 //   8. an update: a new build on the server reaches a later visit whole (its tervik.js with its
 //      own tervik.wasm), says so, and the old build's cache is gone;
-//   9. two tabs saving one after the other: neither loses the other's entry.
+//   9. two tabs saving one after the other: neither loses the other's entry;
+//  10. the world table, the site served by build/tervik-scores (SQLite in a temporary folder)
+//      seeded with a golden recording: the table shows beside the game (its name as text), a
+//      row is watched in the page, a game played without the player's consent is sent nowhere,
+//      and one played after it, its first sending lost, reaches the server's table at the next
+//      visit under the name typed and leaves the outbox. Served by a plain static server the
+//      world table stays hidden.
 // Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
 //   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
 import { createRequire } from "node:module";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -133,14 +139,28 @@ async function launch() {
 function watchConsole(page, errors) {
   page.on("console", (m) => {
     // "Failed to load resource" names no resource: its location does.
-    if (m.type() === "error") errors.push(`console: ${m.text()} ${m.location()?.url ?? ""}`);
+    if (m.type() === "error" && !worldProbe(m.location()?.url))
+      errors.push(`console: ${m.text()} ${m.location()?.url ?? ""}`);
   });
   page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
-  page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  page.on("requestfailed", (r) => {
+    if (!worldProbe(r.url())) errors.push(`request: ${r.url()} ${r.failure()?.errorText}`);
+  });
   // The console's "Failed to load resource" does not say which: this does.
   page.on("response", (r) => {
-    if (r.status() >= 400) errors.push(`response: ${r.status()} ${r.url()}`);
+    if (r.status() >= 400 && !worldProbe(r.url())) errors.push(`response: ${r.status()} ${r.url()}`);
   });
+}
+
+// The page looks for a world table at each visit: a site served without one (a static server,
+// or no server at all offline) answers 404 or nothing, and the page then shows no world table,
+// as it should. The world table's own run checks what the table shows.
+function worldProbe(url) {
+  try {
+    return new URL(url).pathname === "/api/table";
+  } catch {
+    return false;
+  }
 }
 
 // The score table as the browser keeps it, or null.
@@ -416,6 +436,8 @@ async function replayRun(browser, url, pictures) {
   const bar = await barHeight(page);
   await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
   await step(page, pictures, "the title", 60, (s) => s.title());
+  // A plain static server has no world table: the page offers none.
+  if (!(await page.$eval("#world-open", (b) => b.hidden))) fail("the world table is offered without a score server");
 
   // "Aufzeichnung speichern" hands the browser a download of the recording's bytes.
   await evaluateWithoutGesture(page, () => {
@@ -784,6 +806,209 @@ async function twoTabsRun(browser, url, pictures) {
   await context.close();
 }
 
+// The score server on a free port of 127.0.0.1, its table in a temporary folder, the site at /.
+async function startScores() {
+  const program = process.env.TERVIK_SCORES ?? join(sourceDir, "build/tervik-scores");
+  try {
+    execFileSync(program, ["--help"], { stdio: "ignore" });
+  } catch {
+    fail(`the world table's run needs the score server ${program}: build it first ` +
+         "(cmake --build build --target tervik-scores)");
+  }
+  const data = mkdtempSync(join(work, "scores-"));
+  const child = spawn(program, ["--listen", "127.0.0.1:0", "--data", data, "--site", site],
+                      { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    const timer = setTimeout(() => reject(new Failure("tervik-scores did not listen within 30 s")), 30000);
+    child.stdout.on("data", (chunk) => {
+      out += chunk;
+      const m = /listening on (127\.0\.0\.1:\d+)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        resolve(`http://${m[1]}/`);
+      }
+    });
+    child.on("exit", (code) => reject(new Failure(`tervik-scores ended (${code}) before listening`)));
+  });
+  const stop = () => new Promise((resolve) => {
+    if (child.exitCode !== null) return resolve();
+    child.on("exit", resolve);
+    child.kill("SIGTERM");
+  });
+  return { url, stop };
+}
+
+async function worldTable(url) {
+  const response = await fetch(url + "api/table?limit=100");
+  if (!response.ok) fail(`GET /api/table answered ${response.status}`);
+  return response.json();
+}
+
+// Polls the score server's table until CHECK holds, or fails after SECONDS.
+async function waitTable(url, what, seconds, check) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const table = await worldTable(url);
+    if (check(table)) return table;
+    if (Date.now() > deadline) fail(`not in the world table within ${seconds} s: ${what}; it holds ${JSON.stringify(table)}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+// The files the browser keeps in the score folder's outbox.
+function storedOutbox(page) {
+  return page.evaluate((db) => new Promise((res) => {
+    const open = indexedDB.open(db);
+    open.onerror = () => res(null);
+    open.onsuccess = () => {
+      const d = open.result;
+      if (!d.objectStoreNames.contains("FILE_DATA")) return res([]);
+      const keys = d.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+      keys.onsuccess = () => res(keys.result.map(String).filter((k) => k.includes("/world-outbox/")));
+      keys.onerror = () => res(null);
+    };
+  }), scoreDb);
+}
+
+async function worldRun(browser, pictures) {
+  const scores = await startScores();
+  const url = scores.url;
+  log(`tervik-scores serves the site at ${url}`);
+  const context = await browser.createBrowserContext();
+  try {
+    // A name that would be markup if the page took it as such.
+    const seedName = '<b>Zoë</b> "&';
+    const seed = await fetch(url + "api/games?name=" + encodeURIComponent(seedName), {
+      method: "POST", body: readFileSync(join(sourceDir, "tests/replay/golden/short.tvr")),
+      headers: { "Content-Type": "application/octet-stream" },
+    });
+    if (seed.status !== 201) fail(`the golden recording was not ranked: ${seed.status} ${await seed.text()}`);
+    const seeded = await seed.json();
+
+    const errors = [];
+    const page = await context.newPage();
+    pictures.page = page;
+    watchConsole(page, errors);
+    const posts = [];
+    page.on("request", (r) => {
+      if (r.method() === "POST") posts.push(r.url());
+    });
+    await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+    // Any page of the site's origin reaches its storage; this one need not exist.
+    await page.goto(url + "storage-setup", { waitUntil: "load" });
+    await storeZeroTable(page);
+    errors.length = 0;
+    await page.goto(url, { waitUntil: "load" });
+    const bar = await barHeight(page);
+    await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+    await step(page, pictures, "the title", 60, (s) => s.title());
+
+    // The table beside the game: one row, the name exactly as sent, and no markup made of it.
+    await page.waitForSelector("#world-open:not([hidden])", { timeout: 15000 });
+    const barFits = await page.$eval("#bar", (b) => b.scrollWidth <= b.clientWidth);
+    if (!barFits) fail("the bar does not fit 800 px with the world table's button");
+    await page.click("#world-open");
+    await page.waitForSelector("#world-rows tr", { timeout: 15000 });
+    const shown = await page.$$eval("#world-rows tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    const markup = await page.$$eval("#world-rows b", (bs) => bs.length);
+    const consented = await page.$eval("#world-consent", (c) => c.checked);
+    if (shown.length !== 1 || shown[0][0] !== "1" || shown[0][1] !== seedName ||
+        shown[0][2] !== String(seeded.score) || shown[0][3] !== String(seeded.rows) ||
+        shown[0][4] !== String(seeded.level) || !/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(shown[0][5]) || markup !== 0)
+      fail(`the world table shows ${JSON.stringify(shown)} (markup elements: ${markup}) for ${JSON.stringify(seeded)}`);
+    if (consented) fail("the choice to send is made before the player made it");
+    writeFileSync(join(work, "world-table.png"), await page.screenshot());
+    log(`the world table shows ${JSON.stringify(shown[0].slice(0, 5))}`);
+
+    // A row watched in the page: the server's recording, played by the game.
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#world-rows tr button")]);
+    await step(page, pictures, "the world table's game being watched", 60, (s) => s.octagon());
+    await press(page, "Escape");
+    await page.waitForSelector("#closed:not([hidden])", { timeout: 30000 });
+    log("a row of the world table watched in the page");
+
+    // No consent: a game that enters the player's table goes nowhere.
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
+    await step(page, pictures, "the title before the unsent game", 60, (s) => s.title());
+    await playToNameEntry(page, pictures);
+    await typeName(page, pictures, [["KeyK", "K"], ["KeyA", "a"], ["KeyI", "i"]]);
+    await press(page, "Enter");
+    const saved = Date.now() + 15000;
+    while (!tableEntries((await storedTable(page)) ?? []).some(([, n]) => n === "Kai")) {
+      if (Date.now() > saved) fail("the unsent game did not enter the player's table");
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    const outboxBefore = await storedOutbox(page);
+    if (posts.length || (await worldTable(url)).length !== 1 || outboxBefore?.length)
+      fail(`without consent something was sent or queued: ${posts} ${JSON.stringify(outboxBefore)}`);
+    log("without the player's consent nothing was sent");
+
+    // Consent, remembered across a reload; the next game that enters the table is sent.
+    await page.click("#world-open");
+    await page.click("#world-consent");
+    await page.reload({ waitUntil: "load" });
+    await step(page, pictures, "the title after agreeing", 60, (s) => s.title());
+    await page.click("#world-open");
+    if (!(await page.$eval("#world-consent", (c) => c.checked))) fail("the consent was not remembered");
+    await page.click("#world-close");
+    await playToNameEntry(page, pictures);
+    await typeName(page, pictures, [["KeyJ", "J"], ["KeyO", "ö"], ["KeyR", "r"], ["KeyG", "g"]]);
+    // Its first sending is lost on the way (the network gone): the game stays in the outbox, in
+    // the browser's storage, and goes at the next visit.
+    let lost = null;
+    const intercept = async (r) => {
+      try {
+        if (r.isInterceptResolutionHandled()) return;
+        if (!lost && r.method() === "POST") {
+          lost = r.url();
+          await r.abort("internetdisconnected");
+        } else {
+          await r.continue();
+        }
+      } catch {
+        // Interception just ended: the request goes on by itself.
+      }
+    };
+    page.on("request", intercept);
+    await page.setRequestInterception(true);
+    await press(page, "Enter");
+    const queued = Date.now() + 30000;
+    for (;;) {
+      const kept = await storedOutbox(page);
+      if (lost && kept?.length === 2) break;
+      if (Date.now() > queued) fail(`the game whose sending was lost is not kept: ${lost} ${JSON.stringify(kept)}`);
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    if ((await worldTable(url)).length !== 1) fail("the lost sending reached the server");
+    await page.setRequestInterception(false);
+    page.off("request", intercept);
+    // The lost request's own complaints are this test's doing.
+    for (let i = errors.length - 1; i >= 0; i--) if (errors[i].includes("/api/games")) errors.splice(i, 1);
+    log("a game whose sending was lost stays in the browser's outbox");
+    await page.reload({ waitUntil: "load" });
+    const table = await waitTable(url, "the game played in the browser under Jörg", 60,
+                                  (t) => t.some((g) => g.name === "Jörg"));
+    const sent = table.find((g) => g.name === "Jörg");
+    const local = tableEntries((await storedTable(page)) ?? []).find(([, n]) => n === "J\xf6rg");
+    if (!local || String(sent.score) !== local[0])
+      fail(`the world table has ${JSON.stringify(sent)}, the player's table ${JSON.stringify(local)}`);
+    const emptied = Date.now() + 15000;
+    for (;;) {
+      const left = await storedOutbox(page);
+      if (left && left.length === 0) break;
+      if (Date.now() > emptied) fail(`the sent game stays in the outbox: ${JSON.stringify(left)}`);
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    log(`the browser's game reached the world table: ${sent.score} for ${sent.name}, rank ${sent.rank}`);
+    if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+    await page.close();
+  } finally {
+    await context.close();
+    await scores.stop();
+  }
+}
+
 const server = await serve(site);
 log(`site ${site} served at ${server.url}`);
 const browser = await launch();
@@ -800,6 +1025,7 @@ try {
     offline: () => offlineRun(browser, pictures),
     update: () => updateRun(browser, pictures),
     tabs: () => twoTabsRun(browser, server.url, pictures),
+    world: () => worldRun(browser, pictures),
   };
   for (const [name, run] of Object.entries(runs)) {
     if (!only || only.includes(name)) await run();

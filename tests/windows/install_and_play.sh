@@ -165,6 +165,18 @@ xdotool mousemove 0 0
 [ "$E2E_GAME_RC" != 0 ] || e2e_fail "the failed start ended with exit code 0"
 e2e_log "a start without a window: a message box ($(tail -n 1 "$E2E_WORK/game.stderr"))"
 
+# The world table: a tervik-scores of the Linux build on 127.0.0.1, set as the player does it,
+# through the installed program. The game played below is sent there.
+scores_program="$E2E_SOURCE/build/tervik-scores"
+[ -x "$scores_program" ] ||
+    e2e_fail "no $scores_program: the Windows game's world table needs the Linux build's server (./test.sh builds it first)"
+e2e_start_scores "$scores_program"
+(cd "$elsewhere" && wine 'C:\Program Files\Tervik\tervik.exe' --world "$E2E_SCORES_URL" \
+    >"$E2E_WORK/world.out" 2>&1) || e2e_fail "tervik.exe --world failed: $(cat "$E2E_WORK/world.out")"
+[ "$(tr -d '\r' <"$appdata/world.txt")" = "$E2E_SCORES_URL" ] ||
+    e2e_fail "%APPDATA%\\Tervik\\world.txt does not hold $E2E_SCORES_URL: $(cat "$appdata/world.txt" 2>&1)"
+e2e_log "world table set: $E2E_SCORES_URL"
+
 # A table that any score enters, so the name entry comes: the seeding must keep it.
 e2e_install_table_of 0
 cp "$E2E_WORK/high.dat" "$table"
@@ -204,11 +216,15 @@ score=$(sed -n 19p "$table" | tr -d '\r')
 [[ $score =~ ^[1-9][0-9]*$ ]] || e2e_fail "the new top score is not a positive number: '$score'"
 # The game's recordings live in replays/ beside the table; anything else there is a leftover.
 leftovers=$(find "$appdata" -mindepth 1 ! -name high.dat ! -name tervik.log ! -path "$appdata/replays" \
-    ! -path "$appdata/replays/*.tvr")
+    ! -path "$appdata/replays/*.tvr" ! -name world.txt ! -path "$appdata/world-outbox" \
+    ! -path "$appdata/world-outbox/*")
 ls "$appdata/replays/last.tvr" >/dev/null 2>&1 || e2e_fail "the game played was not recorded as replays/last.tvr"
 [ -z "$leftovers" ] || e2e_fail "left beside the table: $leftovers"
 e2e_wait_for "the high-score page" 30 e2e_high_score_page "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "0 " "$score Jörg"
 e2e_log "%APPDATA%\\Tervik\\high.dat: 20 CR LF lines, $score for J\\xf6rg on top"
+e2e_wait_for "the game in the world table as Jörg with $score" 60 e2e_world_lists "Jörg" "$score"
+[ -z "$(ls -A "$appdata/world-outbox")" ] || e2e_fail "the sent game stays in the outbox: $(ls "$appdata/world-outbox")"
+e2e_log "world table: $(cat "$E2E_WORK/scores-table.json")"
 kill -0 "$other_pid" || e2e_fail "the other copy of the game ended meanwhile"
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true

@@ -132,6 +132,21 @@ EM_JS(void, install_store, (), {
                 d.close();
             }
         },
+        // A file gone from the folder for good (the page's sent games), so no start brings it back.
+        remove: async (folder, path) => {
+            const d = await db(folder);
+            try {
+                await new Promise((resolve, reject) => {
+                    const t = d.transaction('FILE_DATA', 'readwrite');
+                    t.objectStore('FILE_DATA').delete(path);
+                    t.oncomplete = resolve;
+                    t.onerror = () => reject(t.error);
+                    t.onabort = () => reject(t.error);
+                });
+            } finally {
+                d.close();
+            }
+        },
         // Kept as the browser's own mounted folders keep a file, so that older builds read it.
         put: async (folder, path, bytes) => {
             const d = await db(folder);

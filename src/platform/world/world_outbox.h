@@ -20,7 +20,8 @@ inline constexpr std::string_view k_outbox = "world-outbox";
 
 // Why `url` cannot be a server (nothing when it can): http:// or https://, a host, no more.
 std::optional<std::string> url_problem(std::string_view url);
-// The server the player set; nothing when none is set (then nothing is ever sent).
+// The server the player set; nothing when none is set (then nothing is ever sent). On the desktop
+// `world.txt`, in the browser the page's choice (world_setting_*.cpp).
 std::optional<std::string> read_setting();
 // Sets the server, or with "off" forgets it. False, with the reason, when it cannot.
 bool write_setting(std::string_view url_or_off, std::string& error);
