@@ -1,9 +1,9 @@
 #!/bin/sh
 # Regenerates po/tervik.pot, the template of the game's catalogues, from the German texts the
 # game shows: what the rules draw and say, the platform's notices and --help, and the lettered
-# pictures and pages the asset tool makes. Then brings every po/LANG.po up to date with it (msgmerge), so a
+# pictures and pages the asset tool makes, and the browser page around the game. Then brings every po/LANG.po up to date with it (msgmerge), so a
 # translator sees what is new. With --check, changes nothing and fails when the template is not
-# up to date. Needs: gettext.
+# up to date. Needs: gettext, python3.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,7 +20,19 @@ xgettext --from-code=UTF-8 --language=C++ --files-from="$work/sources" \
     --keyword=fatal --keyword=warn \
     --add-location=file --sort-by-file --package-name=Tervik \
     --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik \
-    -o "$work/all.pot"
+    -o "$work/game.pot"
+# The browser page: its scripts mark their texts with tr(); the texts written in index.html are
+# handed to xgettext as such calls under the page's own name (tools/web-languages.py).
+mkdir -p "$work/dist/web"
+python3 tools/web-languages.py texts dist/web/index.html >"$work/dist/web/index.html"
+for js in dist/web/*.js; do
+    [ "$js" = dist/web/sw.js ] || cp "$js" "$work/$js"
+done
+(cd "$work" && find dist/web -type f | LC_ALL=C sort >page-sources &&
+    xgettext --from-code=UTF-8 --language=JavaScript --files-from=page-sources \
+        --keyword= --keyword=tr --add-location=file --sort-by-file --package-name=Tervik \
+        --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik -o page.pot)
+msgcat --use-first --add-location=file "$work/game.pot" "$work/page.pot" -o "$work/all.pot"
 # A text made of pieces (a score line: number, blank, name) leaves its blank behind.
 msggrep --invert-match --msgid --extended-regexp --regexp='^ $' -o "$work/tervik.pot" \
     "$work/all.pot"
