@@ -9,6 +9,7 @@
 //   play    the same in idle play (a new game, no key pressed)
 //   passes  the game's frame waits per second in idle play: one timed sleep per pass
 //   node bench/web_bench.mjs SITE_DIR [ROUNDS] [SECONDS]   (NODE_PATH must reach puppeteer-core)
+// TERVIK_BENCH_LANG=en (fr, it) has the browser ask for that language instead of German.
 import { createRequire } from "node:module";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -23,6 +24,7 @@ const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const site = resolve(process.argv[2] ?? join(sourceDir, "build-web/site"));
 const rounds = Number(process.argv[3] ?? 3);
 const seconds = Number(process.argv[4] ?? 10);
+const language = process.env.TERVIK_BENCH_LANG ?? "de";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function screen(page, pictures) {
@@ -64,9 +66,10 @@ const browser = await puppeteer.launch({
   userDataDir: join(work, "profile"),
   protocolTimeout: 120000,
   args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--no-first-run"],
+         "--disable-component-update", "--disable-sync", "--no-first-run",
+         `--lang=${language}`, `--accept-lang=${language}`],
 });
-const pictures = new Pictures(sourceDir);
+const pictures = new Pictures(sourceDir, language);
 console.log("round  bytes(gzip)  title_ms  again_ms  ratio  menu_busy  play_busy  passes/s");
 const results = [];
 try {

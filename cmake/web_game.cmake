@@ -11,7 +11,7 @@ target_include_directories(tervik SYSTEM PRIVATE "${TERVIK_WEB_PREFIX}/include"
 # The order matters to the linker: the mixer needs SDL, libpng needs zlib, vorbisfile vorbis.
 set(tervik_web_libraries SDL2_mixer SDL2 png16 z jpeg vorbisfile vorbis ogg)
 list(TRANSFORM tervik_web_libraries REPLACE "(.+)" "${TERVIK_WEB_PREFIX}/lib/lib\\1.a")
-target_link_libraries(tervik PRIVATE ${tervik_web_libraries})
+target_link_libraries(tervik PRIVATE ${tervik_web_libraries} tervik_resources_loaded)
 target_link_options(tervik PRIVATE
   # The game's loop blocks as on the desktop; ASYNCIFY lets the page run at every frame wait.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
@@ -26,9 +26,9 @@ set_target_properties(tervik PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "$
 set_property(TARGET tervik APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/high.dat")
 
 # favicon.ico: browsers ask the site's root for it whatever the page names (a 404 otherwise).
-set(tervik_page_files index.html page.js replay.js page.css favicon.ico tervik.webmanifest
-                      icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png
-                      world.js)
+set(tervik_page_files index.html i18n.js page.js replay.js world.js page.css favicon.ico
+                      tervik.webmanifest icon-192.png icon-512.png icon-maskable-192.png
+                      icon-maskable-512.png)
 set(tervik_page_outputs "")
 foreach(f IN LISTS tervik_page_files)
   add_custom_command(OUTPUT "${tervik_site}/${f}"
@@ -41,9 +41,19 @@ add_custom_command(OUTPUT "${tervik_site}/icon.png"
   COMMAND ${CMAKE_COMMAND} -E copy "${tervik_page_icon}" "${tervik_site}/icon.png" DEPENDS "${tervik_page_icon}")
 add_custom_target(tervik_page ALL DEPENDS ${tervik_page_outputs} "${tervik_site}/icon.png")
 
+# The page's texts in every language and one pack per language of its pictures and catalogue
+# (the program carries only German): from po/ and dat/lang/ at every build, rewritten only when
+# they change.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_target(tervik_languages ALL
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/web-languages.py site ${tervik_site}
+          ${CMAKE_SOURCE_DIR} en fr it
+  COMMENT "Writing the page's languages and the language packs")
+add_dependencies(tervik_languages tervik_page)
+
 # The service worker names the finished site's contents: written after every build, last.
 add_custom_target(tervik_worker ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${tervik_site} -DTEMPLATE=${CMAKE_SOURCE_DIR}/dist/web/sw.js
           -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
   COMMENT "Naming the site's build for its service worker")
-add_dependencies(tervik_worker tervik tervik_page)
+add_dependencies(tervik_worker tervik tervik_page tervik_languages)

@@ -1,5 +1,5 @@
 # Writes the site's service worker (SITE/sw.js) from dist/web/sw.js: the list of the site's files
-# with the SHA-256 of each, and a build name that is the hash of them all, so any change to any
+# with the SHA-256 of each (the language packs in a list of their own), and a build name that is the hash of them all, so any change to any
 # file names a new cache and every visitor gets all of the new build, and no file of the old.
 #   cmake -DSITE=dir -DTEMPLATE=dist/web/sw.js -P cmake/web_worker.cmake
 get_filename_component(SITE "${SITE}" ABSOLUTE)
@@ -8,12 +8,18 @@ list(REMOVE_ITEM names sw.js)
 list(SORT names)
 set(summary "")
 set(list "")
+set(packs "")
 foreach(name IN LISTS names)
   if(IS_DIRECTORY "${SITE}/${name}")
     continue()
   endif()
   file(SHA256 "${SITE}/${name}" hash)
   string(APPEND summary "${name} ${hash}\n")
+  # A language pack is kept once a player's page asks for it: nobody plays in all four.
+  if(name MATCHES "^lang-")
+    string(APPEND packs ",\n  [\"${name}\", \"${hash}\"]")
+    continue()
+  endif()
   string(APPEND list ",\n  [\"${name}\", \"${hash}\"]")
   # The site's root is its index.html.
   if(name STREQUAL "index.html")
@@ -22,11 +28,16 @@ foreach(name IN LISTS names)
 endforeach()
 string(SUBSTRING "${list}" 1 -1 list)
 set(list "[${list}\n]")
+if(packs)
+  string(SUBSTRING "${packs}" 1 -1 packs)
+endif()
+set(packs "[${packs}\n]")
 string(SHA256 build "${summary}")
 string(SUBSTRING "${build}" 0 16 build)
 file(READ "${TEMPLATE}" text)
 string(REPLACE "@TERVIK_BUILD@" "${build}" text "${text}")
 string(REPLACE "@TERVIK_FILES@" "${list}" text "${text}")
+string(REPLACE "@TERVIK_PACKS@" "${packs}" text "${text}")
 file(WRITE "${SITE}/sw.js.new" "${text}")
 # Rewritten only when it changes: the browser compares the worker byte by byte.
 file(COPY_FILE "${SITE}/sw.js.new" "${SITE}/sw.js" ONLY_IF_DIFFERENT)

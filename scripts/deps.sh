@@ -22,8 +22,11 @@ tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagi
                       binutils-arm-linux-gnueabihf postgresql-15 lintian man-db
                       "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
-# its tests run under node and in headless Chromium.
-tervik_web_packages=(cmake make emscripten dpkg-dev googletest chromium)
+# its page's languages are made from po/ (python3, gettext), its tests run under node and in
+# headless Chromium, whose screens tesseract reads in each language.
+tervik_web_packages=(cmake make emscripten dpkg-dev googletest chromium python3 gettext imagemagick
+                     tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra
+                     tesseract-ocr-ita)
 
 # Prints the packages of the arguments that are not installed.
 tervik_missing_packages() {

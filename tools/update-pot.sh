@@ -1,9 +1,10 @@
 #!/bin/sh
 # Regenerates po/tervik.pot, the template of the game's catalogues, from the German texts the
 # game shows: what the rules draw and say, the platform's notices and --help, the lettered
-# pictures and pages the asset tool makes, and the desktop entry and AppStream data. Then brings
-# every po/LANG.po up to date with it (msgmerge), so a translator sees what is new. With --check,
-# changes nothing and fails when the template is not up to date. Needs: gettext.
+# pictures and pages the asset tool makes, the desktop entry and AppStream data, and the browser
+# page around the game. Then brings every po/LANG.po up to date with it (msgmerge), so a
+# translator sees what is new. With --check, changes nothing and fails when the template is not
+# up to date. Needs: gettext, python3.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,18 +21,30 @@ xgettext --from-code=UTF-8 --language=C++ --files-from="$work/sources" \
     --keyword=fatal --keyword=warn \
     --add-location=file --sort-by-file --package-name=Tervik \
     --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik \
-    -o "$work/all.pot"
+    -o "$work/game.pot"
 # The platform's own messages (complaints, warnings, errors) are said through say(); only that
 # mark is looked for there, so a warning built of pieces is never taken for a text.
 find src/main.cpp src/platform -name '*.cpp' | LC_ALL=C sort >"$work/messages"
 xgettext --from-code=UTF-8 --language=C++ --files-from="$work/messages" --join-existing \
     --keyword= --keyword=say --add-location=file --sort-by-file --package-name=Tervik \
-    --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik -o "$work/all.pot"
+    --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik -o "$work/game.pot"
 # The desktop entry and the AppStream data, translated from the catalogues when they are built.
 xgettext --from-code=UTF-8 --language=Desktop --join-existing --add-location=file \
-    --sort-by-file -o "$work/all.pot" dist/org.example.Tervik.desktop.in
+    --sort-by-file -o "$work/game.pot" dist/org.example.Tervik.desktop.in
 xgettext --from-code=UTF-8 --join-existing --add-location=file --sort-by-file \
-    -o "$work/all.pot" dist/org.example.Tervik.metainfo.xml.in
+    -o "$work/game.pot" dist/org.example.Tervik.metainfo.xml.in
+# The browser page: its scripts mark their texts with tr(); the texts written in index.html are
+# handed to xgettext as such calls under the page's own name (tools/web-languages.py).
+mkdir -p "$work/dist/web"
+python3 tools/web-languages.py texts dist/web/index.html >"$work/dist/web/index.html"
+for js in dist/web/*.js; do
+    [ "$js" = dist/web/sw.js ] || cp "$js" "$work/$js"
+done
+(cd "$work" && find dist/web -type f | LC_ALL=C sort >page-sources &&
+    xgettext --from-code=UTF-8 --language=JavaScript --files-from=page-sources \
+        --keyword= --keyword=tr --add-location=file --sort-by-file --package-name=Tervik \
+        --msgid-bugs-address=dev@tervik.example --copyright-holder=Tervik -o page.pot)
+msgcat --use-first --add-location=file "$work/game.pot" "$work/page.pot" -o "$work/all.pot"
 # A text made of pieces (a score line: number, blank, name) leaves its blank behind.
 msggrep --invert-match --msgid --extended-regexp --regexp='^ $' -o "$work/tervik.pot" \
     "$work/all.pot"

@@ -18,6 +18,7 @@ const types = {
   ".svg": "image/svg+xml",
   ".ico": "image/x-icon",
   ".json": "application/json",
+  ".dat": "application/octet-stream",
   ".webmanifest": "application/manifest+json",
 };
 
@@ -33,13 +34,15 @@ async function gzipAll(dir) {
   return out;
 }
 
-// Resolves with { url, close, stats } once listening; stats.bytesSent counts bodies as sent.
+// Resolves with { url, close, stats } once listening; stats.bytesSent counts bodies as sent,
+// stats.paths lists the paths asked for, in order.
 export async function serve(dir, port = 0) {
   dir = normalize(dir);
   const gzipped = await gzipAll(dir);
-  const stats = { bytesSent: 0 };
+  const stats = { bytesSent: 0, paths: [] };
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (stats.paths.length < 100000) stats.paths.push(path);  // a test's log, not a leak
     if (path.endsWith("/")) path += "index.html";
     const file = normalize(join(dir, path));
     if (!file.startsWith(dir + sep)) {

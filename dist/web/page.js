@@ -159,7 +159,7 @@
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   // Until the first key or click the bar says how to start; the keys' hint follows.
   const keysHint = hint.textContent;
-  hint.textContent = touchScreen ? "Zum Start tippen" : "Zum Start klicken oder eine Taste drücken";
+  hint.textContent = touchScreen ? tr("Zum Start tippen") : tr("Zum Start klicken oder eine Taste drücken");
   hint.hidden = false;
   // From the first key on, the player is playing: a new build then waits for the next visit.
   let playerStarted = false;
@@ -193,7 +193,7 @@
   function showError(text) {
     if (failed) return;
     failed = true;
-    status.textContent = "Tervik konnte nicht weiterlaufen: " + text;
+    status.textContent = tr("Tervik konnte nicht weiterlaufen:") + " " + text;
   }
 
   // Short notices in the bar (storage refused, a new version): each said once, beside the others.
@@ -257,11 +257,63 @@
     else nameField.blur();
   }
 
+  // The language choice: page and game always speak the same one, so a change loads the page
+  // again (a game in progress ends with it, as closing the window would end it).
+  const language = globalThis.tervikLanguage;
+  const languageChoice = document.getElementById("language");
+  languageChoice.value = language.code;
+  languageChoice.addEventListener("change", () => {
+    languageChoice.blur();
+    if (languageChoice.value === language.code) return;
+    if (!language.choose(languageChoice.value)) {
+      languageChoice.value = language.code;
+      say(tr("Der Browser speichert hier nichts: die Sprache bleibt."));
+      return;
+    }
+    location.reload();
+  });
+
+  // The language's pictures and texts come apart from the program, which carries only German:
+  // fetched beside tervik.wasm once loadGame runs, unpacked under /language before main starts.
+  let languagePack = null;
+  function fetchLanguagePack() {
+    if (!language.pack) return;
+    languagePack = fetch(language.pack).then((response) => {
+      if (!response.ok) throw new Error(language.pack + ": " + response.status);
+      return response.arrayBuffer();
+    });
+  }
+  function unpackLanguage(buffer) {
+    const view = new DataView(buffer);
+    const length = view.getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    let at = 4 + length;
+    for (const [path, size] of index.files) {
+      if (!/^[a-z]+(\/[\w.-]+)+$/.test(path) || path.includes("..") || at + size > buffer.byteLength)
+        throw new Error(language.pack + " is damaged");
+      FS.mkdirTree("/language/" + path.slice(0, path.lastIndexOf("/")));
+      FS.writeFile("/language/" + path, new Uint8Array(buffer, at, size));
+      at += size;
+    }
+  }
+  function unpackBeforeStart() {
+    if (!languagePack) return;
+    addRunDependency("language");
+    languagePack.then(unpackLanguage).catch((e) => {
+      // The game then shows its own German pictures and texts.
+      console.warn(String(e));
+      say(tr("Die Sprache konnte nicht geladen werden: das Spiel spricht Deutsch."));
+    }).finally(() => removeRunDependency("language"));
+  }
+
   let runtimeReady = false;
   let gameLoaded = null;
   const loaded = new Promise((resolve) => (gameLoaded = resolve));
   window.Module = {
     canvas,
+    // replay.js adds its options after these.
+    arguments: ["--language", language.code],
+    preRun: [unpackBeforeStart],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus: (text) => {
@@ -275,7 +327,7 @@
     // The game ended by itself: the player chose ENDE.
     onExit: (code) => {
       if (code === 0) showEnd();
-      else showError("Fehlercode " + code);
+      else showError(tr("Fehlercode") + " " + code);
     },
     onAbort: (what) => showError(String(what)),
     // Called by the game once when the browser refuses it lasting storage.
@@ -289,7 +341,7 @@
     if (e.message) showError(e.message);
   });
   if (typeof WebAssembly !== "object") {
-    showError("Dieser Browser kann kein WebAssembly ausführen.");
+    showError(tr("Dieser Browser kann kein WebAssembly ausführen."));
   }
 
   // The browser's offer to install the site as an app, taken by our button when the player wants.
@@ -323,6 +375,7 @@
   // The game itself. The service worker keeps one build's files together; tervik.js is loaded
   // only once it is clear which build this page runs, so its tervik.wasm is always its own.
   function loadGame() {
+    fetchLanguagePack();
     const script = document.createElement("script");
     script.src = "tervik.js";
     script.async = true;
@@ -336,7 +389,7 @@
   try {
     if (sessionStorage.getItem(updatedKey)) {
       sessionStorage.removeItem(updatedKey);
-      say("Neue Version von Tervik geladen.");
+      say(tr("Neue Version von Tervik geladen."));
     }
   } catch {
     // Site data blocked: then there is no worker either, and no update to announce.
@@ -350,7 +403,7 @@
   function reloadForNewBuild() {
     if (reloading) return;
     reloading = true;
-    say("Eine neue Version von Tervik wird geladen …");
+    say(tr("Eine neue Version von Tervik wird geladen …"));
     try {
       sessionStorage.setItem(updatedKey, "1");
     } catch {
@@ -367,7 +420,7 @@
   function offerTakeOver(registration) {
     const waiting = registration.waiting;
     if (!waiting || !controlled || playerStarted || reloading) return;
-    say("Eine neue Version von Tervik wird geladen …");
+    say(tr("Eine neue Version von Tervik wird geladen …"));
     waiting.postMessage("take-over");
   }
   function watchInstalls(registration) {
@@ -401,6 +454,10 @@
     try {
       registration = await worker.register("sw.js");
       watchInstalls(registration);
+      // The language this page loaded joins the worker's copy of the site.
+      if (language.pack) {
+        worker.ready.then((ready) => ready.active?.postMessage({ keep: language.pack }));
+      }
       if (registration.waiting) offerTakeOver(registration);
       await registration.update();
     } catch {

@@ -28,13 +28,13 @@
   const wanted = new URLSearchParams(location.search).get("replay");
   if (wanted) history.replaceState(null, "", location.pathname);
   if (wanted === "last") {
-    Module.arguments = ["--replay-last"];
+    Module.arguments = [...(Module.arguments ?? []), "--replay-last"];
   } else if (wanted === "file") {
     const stashed = sessionStorage.getItem(stashKey);
     sessionStorage.removeItem(stashKey);
     if (stashed !== null) {
       const bytes = Uint8Array.from(atob(stashed), (c) => c.charCodeAt(0));
-      Module.arguments = ["--replay", chosenFile];
+      Module.arguments = [...(Module.arguments ?? []), "--replay", chosenFile];
       Module.preRun = [].concat(Module.preRun || [], () => FS.writeFile(chosenFile, bytes));
     }
   }
@@ -43,7 +43,7 @@
     location.search = "?replay=" + query;
   }
 
-  const notRecording = "Das ist keine Tervik-Aufzeichnung.";
+  const notRecording = tr("Das ist keine Tervik-Aufzeichnung.");
 
   async function play(file) {
     if (!file) return;
@@ -69,7 +69,7 @@
     try {
       sessionStorage.setItem(stashKey, btoa(text));
     } catch (e) {
-      say("Der Browser kann die Aufzeichnung nicht zwischenspeichern.");
+      say(tr("Der Browser kann die Aufzeichnung nicht zwischenspeichern."));
       return;
     }
     watch("file");
@@ -105,7 +105,7 @@
     e.currentTarget.blur();
     const bytes = readFile(lastFile);
     if (!bytes) {
-      say("Noch ist kein Spiel aufgezeichnet.");
+      say(tr("Noch ist kein Spiel aufgezeichnet."));
       return;
     }
     download(bytes, "tervik-letztes-spiel.tvr");
@@ -196,11 +196,11 @@
       cell(row, game.name);
       const actions = cell(row, "");
       const path = replayFolder + "/" + game.file;
-      button(actions, "Ansehen", () => {
+      button(actions, tr("Ansehen"), () => {
         const bytes = readFile(path);
         if (bytes) watchBytes(bytes);
       });
-      button(actions, "Speichern", () => {
+      button(actions, tr("Speichern"), () => {
         const bytes = readFile(path);
         if (bytes) download(bytes, "tervik-" + game.file);
       });

@@ -1,9 +1,11 @@
 // The site's service worker: keeps every file of one build in a cache named after that build's
 // contents and answers from it first, so the game starts and plays with the network gone. The
-// build writes the two values below (cmake/web_worker.cmake).
+// language packs join that cache only as a page uses them: each player keeps their own language.
+// The build writes the three values below (cmake/web_worker.cmake).
 "use strict";
 const build = "@TERVIK_BUILD@";
 const files = @TERVIK_FILES@;
+const packs = new Map(@TERVIK_PACKS@);
 const cacheName = "tervik-" + build;
 
 // Each file's SHA-256 is checked, so a build on the server replaced half-way through the copy
@@ -28,10 +30,24 @@ self.addEventListener("install", (event) => {
   })());
 });
 
+// A language pack of this build, fetched and checked and kept in its cache; null for any other
+// name. The pack's name carries its contents' hash, so a kept one never goes stale.
+async function keepPack(name) {
+  if (!packs.has(name)) return null;
+  const cache = await caches.open(cacheName);
+  const kept = await cache.match(name);
+  if (kept) return kept;
+  const response = await fetchChecked(name, packs.get(name));
+  await cache.put(name, response.clone());
+  return response;
+}
+
 // The first install takes the open pages at once; a later build waits until the page asks it
 // to, which the page does only while nobody plays.
 self.addEventListener("message", (event) => {
   if (event.data === "take-over") self.skipWaiting();
+  // The page's language, loaded before this worker was there: kept for the next visit offline.
+  if (typeof event.data?.keep === "string") event.waitUntil(keepPack(event.data.keep).catch(() => {}));
 });
 
 self.addEventListener("activate", (event) => {
@@ -52,6 +68,15 @@ self.addEventListener("fetch", (event) => {
     const navigate = request.mode === "navigate";
     const hit = await cache.match(request, { ignoreVary: true, ignoreSearch: navigate }) ??
                 (navigate ? await cache.match("./", { ignoreVary: true }) : undefined);
-    return hit ?? fetch(request);
+    if (hit) return hit;
+    const name = new URL(request.url).pathname.split("/").pop();
+    if (!navigate && packs.has(name)) {
+      try {
+        return await keepPack(name);
+      } catch {
+        // A pack that does not check out is the network's answer, not this cache's.
+      }
+    }
+    return fetch(request);
   })());
 });

@@ -30,7 +30,7 @@
   const rows = element("tbody", { id: "world-rows" });
   const state = element("p", { id: "world-state", role: "status" });
   const close = element("button", { type: "button", id: "world-close", textContent: tr("Schließen") });
-  const heads = ["Platz", "Name", "Punkte", "Reihen", "Level", "Gespielt", ""];
+  const heads = [tr("Platz"), tr("Name"), tr("Punkte"), tr("Reihen"), tr("Level"), tr("Gespielt"), ""];
   const panel = element("section", { id: "world", hidden: true }, [
     element("h2", { textContent: tr("Weltrangliste") }),
     element("label", { className: "consent" }, [

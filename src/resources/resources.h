@@ -3,11 +3,13 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace tervik::resources {
 
 std::optional<std::string_view> find(std::string_view path);
-std::vector<std::string_view> paths();
+
+// Where the browser's game looks for what it does not carry: the player's language, fetched
+// apart from the program. Only builds that split their files call it.
+std::optional<std::string_view> find_loaded(std::string_view path);
 
 }  // namespace tervik::resources

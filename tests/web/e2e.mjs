@@ -26,6 +26,11 @@
 //      and one played after it, its first sending lost, reaches the server's table at the next
 //      visit under the name typed and leaves the outbox. Served by a plain static server the
 //      world table stays hidden.
+//  11. a language chosen on the page: page and game change together, the choice is remembered
+//      across a reload, and its pack is kept by the worker for an offline visit;
+//  12. de, en, fr, it, each asked for by the browser: the bar in that language, and the menu,
+//      options, help, game-over page and name prompt read back with tesseract; the server sends
+//      that language's pack alone (none for German).
 // Every wait has a deadline and looks at the screen again and again; nothing relies on a sleep.
 //   node tests/web/e2e.mjs SITE_DIR     (NODE_PATH must reach puppeteer-core)
 import { createRequire } from "node:module";
@@ -122,17 +127,17 @@ async function press(page, key, text) {
   await page.keyboard.press(key, { delay: 120, ...(text ? { text } : {}) });
 }
 
-async function launch() {
+// The browser speaks LOCALE: German, the game's own language, unless a run asks for another,
+// whatever the machine's; the checks read that language's pictures and texts.
+async function launch(locale = "de-DE") {
   return puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
     userDataDir: mkdtempSync(join(work, "profile-")),
     protocolTimeout: 120000,
-    // German, the game's own language, whatever the machine's: the checks read German pictures
-    // and texts.
     args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run", "--lang=de-DE",
-           "--accept-lang=de-DE"],
+           "--disable-component-update", "--disable-sync", "--no-first-run", `--lang=${locale}`,
+           `--accept-lang=${locale}`],
   });
 }
 
@@ -1009,6 +1014,184 @@ async function worldRun(browser, pictures) {
   }
 }
 
+// The text the game and the page show for a German one in LANGUAGE: its translation in
+// po/LANGUAGE.po, as translators wrote it.
+function shown(language, german) {
+  if (language === "de") return german;
+  const text = execFileSync("msgexec", ["-i", join(sourceDir, `po/${language}.po`), "sh", "-c",
+                                        '[ "$MSGEXEC_MSGID" = "$GERMAN" ] && cat; :'],
+                            { env: { ...process.env, GERMAN: german }, encoding: "utf8" });
+  if (!text) fail(`po/${language}.po has no translation of "${german}"`);
+  return text;
+}
+
+// Upper case without accents and without what is not a letter or a digit, one word an entry:
+// OCR gets letters right more often than accents, and the game's letters are its own.
+const words = (text) => text.normalize("NFD").replace(/\p{M}/gu, "").toUpperCase()
+  .split(/[^A-Z0-9]+/).filter(Boolean);
+
+// Whether tesseract (in OCR_LANGUAGE) reads every word longer than two letters of TEXTS in the
+// game rectangle X Y W H of the last screenshot: light letters made dark on white at one of three
+// brightness thresholds, as the desktop's language test reads them.
+function reads(ocrLanguage, [x, y, w, h], texts) {
+  const shotFile = join(work, "ocr-shot.png"), cut = join(work, "ocr.png");
+  writeFileSync(shotFile, lastShot);
+  let seen = [];
+  let missing = [];
+  for (const threshold of ["35%", "50%", "65%"]) {
+    execFileSync("convert", [shotFile, "-crop", `${w}x${h}+${x}+${y}`, "+repage", "-colorspace",
+                             "Gray", "-resize", "300%", "-negate", "-threshold", threshold, cut]);
+    seen = words(execFileSync("tesseract", [cut, "-", "-l", ocrLanguage, "--psm", "6"],
+                              { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }));
+    missing = texts.flatMap(words).filter((word) => word.length > 2 && !seen.includes(word));
+    if (missing.length === 0) return true;
+  }
+  log(`not read: ${missing.join(" ")} (read: ${seen.join(" ")})`);
+  return false;
+}
+
+// The page's bar and its language choice as the player sees them.
+const barTexts = (page) => evaluateWithoutGesture(page, () => ({
+  lang: document.documentElement.lang,
+  chosen: document.getElementById("language").value,
+  fullscreen: document.getElementById("fullscreen").textContent,
+  kept: document.getElementById("replay-kept").textContent,
+  keptTitle: document.getElementById("replay-kept").title,
+  hint: document.getElementById("hint").textContent,
+  fits: document.getElementById("bar").scrollWidth <= document.getElementById("bar").clientWidth,
+}));
+
+async function checkBar(page, language, hintGerman) {
+  const bar = await barTexts(page);
+  const want = { lang: language, chosen: language, fullscreen: shown(language, "Vollbild"),
+                 kept: shown(language, "Aufzeichnungen"),
+                 keptTitle: shown(language, "Das letzte Spiel und die Spiele der Highscore-Liste ansehen oder speichern"),
+                 hint: shown(language, hintGerman), fits: true };
+  for (const [key, value] of Object.entries(want))
+    if (bar[key] !== value) fail(`the bar in ${language}: ${key} is ${JSON.stringify(bar[key])}, not ${JSON.stringify(value)}`);
+}
+
+// The language packs the server was asked for: only LANGUAGE's, and none for German.
+function checkPacks(server, language) {
+  const packs = [...new Set(server.stats.paths.filter((p) => /\/lang-/.test(p)))];
+  const own = packs.filter((p) => p.startsWith(`/lang-${language}.`));
+  if (packs.length !== own.length || (language === "de") !== (own.length === 0))
+    fail(`in ${language} the server sent the packs ${JSON.stringify(packs)}`);
+  return packs;
+}
+
+// In each language as the browser asks for it: the page's bar in that language, and the menu,
+// options, help, game-over page and name prompt read off the screen; the server sends no other
+// language's pack.
+async function languageRun(language, locale, ocrLanguage) {
+  const server = await serve(site);
+  const browser = await launch(locale);
+  const pictures = new Pictures(sourceDir, language);
+  try {
+    const page = await browser.newPage();
+    pictures.page = page;
+    const errors = [];
+    watchConsole(page, errors);
+    await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
+    await page.goto(server.url + "storage-setup", { waitUntil: "load" });
+    await storeZeroTable(page);
+    errors.length = 0;
+    await page.goto(server.url, { waitUntil: "load" });
+    const bar = await barHeight(page);
+    await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
+    await step(page, pictures, `the title in ${language}`, 60, (s) => s.title());
+    await checkBar(page, language, "Zum Start klicken oder eine Taste drücken");
+
+    const menuRead = (s) => reads(ocrLanguage, [400, 150, 300, 350],
+                                  ["NEUES SPIEL", "HIGHSCORE", "OPTIONEN", "HELP", "CREDITS", "ENDE"]
+                                    .map((t) => shown(language, t)));
+    await step(page, pictures, `the main menu read in ${language}`, 30,
+               async (s) => (await s.menuWith(2)) && menuRead(s), "KeyX", (s) => s.title());
+    await checkBar(page, language, "Pfeile: wählen, drehen · Leertaste: fallen lassen · Enter: los · Esc: Pause");
+    for (const row of [3, 4])
+      await step(page, pictures, `menu row ${row}`, 15, (s) => s.menuWith(row), "ArrowDown",
+                 (s) => s.menuWith(row - 1));
+    const optionsPage = async (s) =>
+      (await s.shows("g_optionen.png", 400, 80, "back", ["g_optionen.png", "g_optionen2.png", "nothing:300x30"])) &&
+      (await s.shows("soundan.png", 350, 250, "back", ["sound.png", "soundan.png", "soundaus.png"])) &&
+      reads(ocrLanguage, [350, 240, 300, 185], ["SOUND", "MUSIC", "HINTERGRUND"].map((t) => shown(language, t)));
+    await step(page, pictures, `the options page read in ${language}`, 30, optionsPage, "Enter",
+               (s) => s.menuWith(4));
+    await step(page, pictures, "the main menu, row 4", 15, (s) => s.menuWith(4), "Enter", optionsPage);
+    await step(page, pictures, "menu row 5", 15, (s) => s.menuWith(5), "ArrowDown", (s) => s.menuWith(4));
+    // The help page's first line of text, as the language's page file holds it.
+    const helpFile = language === "de" ? "dat/03.dat" : `dat/lang/${language}/03.dat`;
+    const helpLine = readFileSync(join(sourceDir, helpFile)).toString("latin1").split("\n")[3].replace("\r", "");
+    const helpPage = async (s) =>
+      (await s.shows("g_help.png", 440, 80, "back", ["g_help.png", "g_help2.png", "nothing:300x30"])) &&
+      reads(ocrLanguage, [250, 100, 550, 340], [helpLine]);
+    await step(page, pictures, `the help page read in ${language}`, 30, helpPage, "Enter", (s) => s.menuWith(5));
+    await step(page, pictures, "the main menu, row 5", 15, (s) => s.menuWith(5), "Enter", helpPage);
+    for (const row of [4, 3, 2])
+      await step(page, pictures, `menu row ${row}`, 15, (s) => s.menuWith(row), "ArrowUp",
+                 (s) => s.menuWith(row + 1));
+    await step(page, pictures, "a new game", 30, (s) => s.octagon(), "Enter", (s) => s.menuWith(2));
+    await page.keyboard.down("Space");
+    await step(page, pictures, "the game-over page", 240, (s) => s.gameOver());
+    await page.keyboard.up("Space");
+    await step(page, pictures, `the game-over page read in ${language}`, 15,
+               (s) => reads(ocrLanguage, [380, 250, 250, 50], [shown(language, "GAME OVER")]));
+    const prompt = shown(language, "Ein neuer Highscore!!! Bitte Name eingeben:");
+    await step(page, pictures, `the name prompt read in ${language}`, 30,
+               async (s) => (await s.textAt(300, 250, prompt)) && reads(ocrLanguage, [296, 246, 504, 24], [prompt]),
+               "Enter", (s) => s.gameOver());
+    const packs = checkPacks(server, language);
+    if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+    log(`${language}: bar, menu, options, help, game over and name prompt read; packs sent: ${packs.join(" ") || "none"}`);
+  } finally {
+    await browser.close().catch(() => {});
+    await server.close();
+  }
+}
+
+// The language chosen on the page: the page and the game change together, the choice outlives
+// a reload, and the chosen language's pack is kept for a visit with the server gone.
+async function choiceRun(browser) {
+  const server = await serve(site);
+  const context = await browser.createBrowserContext();
+  const pictures = new Pictures(sourceDir, "it");
+  const errors = [];
+  const page = await pageAt(context, server.url, pictures, errors);
+  await step(page, pictures, "the title in German", 60, (s) => s.title());
+  await checkBar(page, "de", "Zum Start klicken oder eine Taste drücken");
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.select("#language", "it")]);
+  await step(page, pictures, "the title after choosing Italiano", 60, (s) => s.title());
+  await checkBar(page, "it", "Zum Start klicken oder eine Taste drücken");
+  await step(page, pictures, "the Italian main menu", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  await page.reload({ waitUntil: "load" });
+  await step(page, pictures, "the title after a reload", 60, (s) => s.title());
+  await checkBar(page, "it", "Zum Start klicken oder eine Taste drücken");
+  checkPacks(server, "it");
+
+  // The worker keeps the chosen language: with the server gone the game still speaks it.
+  await workerReady(page);
+  const keptPack = async () => evaluateWithoutGesture(page, async (pack) => {
+    for (const name of await caches.keys())
+      if (await (await caches.open(name)).match(pack)) return true;
+    return false;
+  }, await evaluateWithoutGesture(page, () => globalThis.tervikLanguage.pack));
+  const deadline = Date.now() + 30000;
+  while (!(await keptPack())) {
+    if (Date.now() > deadline) fail("the worker did not keep the chosen language's pack");
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  await server.close();
+  await page.reload({ waitUntil: "load" });
+  await step(page, pictures, "the title offline", 60, (s) => s.title());
+  await checkBar(page, "it", "Zum Start klicken oder eine Taste drücken");
+  await step(page, pictures, "the Italian main menu offline", 30, (s) => s.menuWith(2), "KeyX", (s) => s.title());
+  // The worker's check for a new build fails while the server is away; nothing else may.
+  const unexpected = errors.filter((e) => !/sw\.js/.test(e));
+  if (unexpected.length) fail(`the console reported errors:\n  ${unexpected.join("\n  ")}`);
+  log("Italiano chosen on the page: page and game in Italian, remembered, and offline too");
+  await context.close();
+}
+
 const server = await serve(site);
 log(`site ${site} served at ${server.url}`);
 const browser = await launch();
@@ -1026,6 +1209,11 @@ try {
     update: () => updateRun(browser, pictures),
     tabs: () => twoTabsRun(browser, server.url, pictures),
     world: () => worldRun(browser, pictures),
+    choice: () => choiceRun(browser),
+    de: () => languageRun("de", "de-DE", "deu"),
+    en: () => languageRun("en", "en-US", "eng"),
+    fr: () => languageRun("fr", "fr-FR", "fra"),
+    it: () => languageRun("it", "it-IT", "ita"),
   };
   for (const [name, run] of Object.entries(runs)) {
     if (!only || only.includes(name)) await run();

@@ -1,6 +1,6 @@
 // Reading the game's screens from screenshots of the page, for the browser tests. Positions are
 // in the game's own 800 x 600 pixels and mapped onto the canvas as the page shows it.
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 
 // page.evaluate counts as a user gesture, which would let sound start before the player's first
@@ -69,18 +69,22 @@ export function decodePng(buf) {
   return { width, height, data: out };
 }
 
-// The dat/ pictures as the browser decodes them, kept once decoded. They are decoded in the page
-// under test (`page`, set by the test): a second tab would hide it, and a hidden page pauses the
-// game and draws no frames to take screenshots of.
+// The dat/ pictures as the browser decodes them, kept once decoded: in LANGUAGE, the language's
+// own variant (dat/lang/LANGUAGE/) where it has one. They are decoded in the page under test
+// (`page`, set by the test): a second tab would hide it, and a hidden page pauses the game and
+// draws no frames to take screenshots of.
 export class Pictures {
-  constructor(sourceDir) {
+  constructor(sourceDir, language = "de") {
     this.sourceDir = sourceDir;
+    this.language = language;
     this.page = null;
     this.cache = new Map();
   }
   async get(name) {
     if (this.cache.has(name)) return this.cache.get(name);
-    const bytes = readFileSync(`${this.sourceDir}/dat/${name}`).toString("base64");
+    const variant = `${this.sourceDir}/dat/lang/${this.language}/${name}`;
+    const file = this.language !== "de" && existsSync(variant) ? variant : `${this.sourceDir}/dat/${name}`;
+    const bytes = readFileSync(file).toString("base64");
     const type = name.endsWith(".png") ? "image/png" : "image/jpeg";
     const pic = await evaluateWithoutGesture(this.page, async (b64, type) => {
       const bin = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
