@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/language/messages.h"
+#include "platform/language/translating_platform.h"
 #include "server/score_server.h"
 #include "server/storage.h"
 
@@ -117,6 +119,9 @@ Options parse(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     namespace server = tervik::server;
+    // The API answers in English, as its own refusals are written: what the recordings' reader
+    // says of a damaged file would otherwise come in the game's German.
+    tervik::speak_messages_in(tervik::load_language("en").catalogue);
     const Options o = parse(std::vector<std::string>(argv + (argc > 0), argv + argc));
 
     // SIGINT and SIGTERM are taken by one thread that stops the server, so every other thread

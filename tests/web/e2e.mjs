@@ -120,11 +120,12 @@ async function step(page, pictures, what, seconds, check, key = null, before = n
   }
 }
 
-// A key held for a moment: a press shorter than a frame can fall between two frames. KEY may
-// also be a function that presses something else (a touch).
+// A tap: the game reads a key let go between two frames as held for one frame, while a key held
+// across a slow frame of a busy machine could outlast the menus' 200 ms repeat and act twice.
+// KEY may also be a function that presses something else (a touch).
 async function press(page, key, text) {
   if (typeof key === "function") return key();
-  await page.keyboard.press(key, { delay: 120, ...(text ? { text } : {}) });
+  await page.keyboard.press(key, text ? { text } : {});
 }
 
 // The browser speaks LOCALE: German, the game's own language, unless a run asks for another,
