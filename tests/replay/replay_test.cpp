@@ -178,7 +178,8 @@ TEST(ReplayCoder, AStartTheRulesCouldNotHaveMadeIsRefused) {
         h.passes = 1;
         h.end = End::cut;
         const Outcome o = verify(encode_file(h, e.finish()));
-        const bool refused = o.message.find("beginnt nicht, wie ein Spiel beginnen kann") != std::string::npos;
+        const bool refused =
+            o.message.find("beginnt nicht, wie ein Spiel beginnen kann") != std::string::npos;
         EXPECT_EQ(refused, c.refused) << c.what << ": " << o.message;
     }
 }

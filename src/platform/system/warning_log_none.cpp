@@ -1,8 +1,7 @@
 // Systems whose players read the warnings on stderr or the console, and where a failed start
 // has no display to blame (the browser).
-#include "platform/system/warning_log.h"
-
 #include "platform/language/messages.h"
+#include "platform/system/warning_log.h"
 
 namespace tervik {
 

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/replay/replay_files.h"
 #include "platform/language/messages.h"
+#include "platform/replay/replay_files.h"
 #include "platform/system/file_store.h"
 #include "platform/world/world_outbox.h"
 
