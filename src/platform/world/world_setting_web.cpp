@@ -14,8 +14,8 @@ namespace {
 // The page's server when the player agreed to send, else an empty text; a copy the caller frees.
 // clang-format off
 EM_JS(char*, page_world, (), {
-    const url = Module['tervikWorld'] ? Module['tervikWorld']() : '';
-    return stringToNewUTF8(url || '');
+    const url = Module['tervikWorld'] ? Module['tervikWorld']() : "";
+    return stringToNewUTF8(url || "");
 });
 // clang-format on
 }  // namespace
