@@ -2,10 +2,9 @@
 # the main menu, the options, the help page, the game-over page and the name prompt show that
 # language's pictures where the German ones stand, tesseract reads that language's words off the
 # screen, and a name with the language's accents is stored as its Latin-1 bytes. Sourced after
-# lib.sh and e2e_setup, with CODE (de, en, fr, it) and OCR_LANG (tesseract's deu, eng, fra, ita)
-# set; the game is started by the caller, in a table that any score enters.
+# lib.sh and e2e_setup; CODE (de, en, fr, it) and OCR_LANG (tesseract's deu, eng, fra, ita) are
+# read when the walk runs; the game is started by the caller, in a table that any score enters.
 command -v tesseract >/dev/null || e2e_fail "tesseract is not installed (scripts/deps.sh test)"
-[ "$CODE" = de ] || E2E_LANGUAGE=$CODE
 
 # The text the game shows for a German one: its translation in po/LANG.po.
 shown() {
@@ -57,6 +56,9 @@ reads() {
 # as it was before the game).
 language_walk() {
     local file=$1 name=$2
+    # The pictures the checks compare with are this language's.
+    E2E_LANGUAGE=""
+    [ "$CODE" = de ] || E2E_LANGUAGE=$CODE
     cp "$file" "$E2E_WORK/table-before"
     e2e_wait_for "the title" 15 e2e_shows titel.jpg 300 125 none titel.jpg nothing:200x350
     e2e_title_to_menu

@@ -379,6 +379,20 @@ e2e_title_to_menu() {
         e2e_menu_with 2
 }
 
+# e2e_enter_name TABLE NAME SECONDS: from the game-over page, Enter, NAME typed and confirmed,
+# until TABLE differs from $E2E_WORK/table-before (the table as it was before the game). SECONDS
+# bounds each wait.
+e2e_enter_name() {
+    local table=$1 name=$2 seconds=$3
+    local prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
+    e2e_step "the name entry" "$seconds" Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
+    e2e_type "$name"
+    e2e_wait_for "the typed name at (300, 300)" "$seconds" e2e_text_line_at 300 300 "$name"
+    # shellcheck disable=SC2317  # called by e2e_step
+    written() { ! cmp -s "$table" "$E2E_WORK/table-before"; }
+    e2e_step "high.dat rewritten" "$seconds" Return e2e_text_line_at 300 300 "$name" -- written
+}
+
 e2e_start_pattern() { e2e_octagon_shown && [ "$(e2e_ring 1)" = BGRYBGRY ]; }
 
 # Holds Space, which drops a stone whenever the game lets it, until the game-over page shows.

@@ -22,12 +22,7 @@ cp "$E2E_WORK/high.dat" "$E2E_WORK/table-before"
 e2e_start_game dummy
 e2e_title_to_new_game
 e2e_drop_until_game_over 120
-prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
-e2e_step "the name entry" 15 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
-e2e_type "Jörg"
-e2e_wait_for "the typed name at (300, 300)" 15 e2e_text_line_at 300 300 "Jörg"
-wait_written() { ! cmp -s "$E2E_WORK/high.dat" "$E2E_WORK/table-before"; }
-e2e_step "high.dat rewritten" 15 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
+e2e_enter_name "$E2E_WORK/high.dat" "Jörg" 15
 score=$(tr -d '\r' <"$E2E_WORK/high.dat" | sed -n 19p)
 
 e2e_wait_for "the game in the world table as Jörg with $score" 30 e2e_world_lists "Jörg" "$score"

@@ -208,22 +208,27 @@ const audioState = (page) =>
   evaluateWithoutGesture(page, () => globalThis.Module?.SDL2?.audioContext?.state ?? "none");
 const barHeight = (page) => evaluateWithoutGesture(page, () => document.getElementById("bar").offsetHeight);
 
-async function keyboardRun(browser, url, pictures) {
-  const page = await browser.newPage();
-  pictures.page = page;
-  const errors = [];
-  watchConsole(page, errors);
-  // The page's bar below the canvas keeps its height: the canvas then gets exactly 800 x 600.
+// Opens URL in PAGE as a desktop player meets it, with a table of zeros (any score enters it),
+// and waits for the title (TITLE, as the log says it). The window is sized so that the canvas
+// gets exactly 800 x 600 above the page's bar. The setup page's own 404 is taken out of ERRORS.
+async function openWithZeroTable(page, url, pictures, errors, title) {
   await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
   // Any page of the site's origin reaches its storage; this one need not exist.
   await page.goto(url + "storage-setup", { waitUntil: "load" });
   await storeZeroTable(page);
   errors.length = 0;
-
   await page.goto(url, { waitUntil: "load" });
   const bar = await barHeight(page);
   await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
-  await step(page, pictures, "the title", 60, (s) => s.title());
+  await step(page, pictures, title, 60, (s) => s.title());
+}
+
+async function keyboardRun(browser, url, pictures) {
+  const page = await browser.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  await openWithZeroTable(page, url, pictures, errors, "the title");
   const canvasSize = await evaluateWithoutGesture(page, () => {
     const c = document.getElementById("canvas");
     return [c.width, c.height, c.clientWidth];
@@ -900,15 +905,7 @@ async function worldRun(browser, pictures) {
     page.on("request", (r) => {
       if (r.method() === "POST") posts.push(r.url());
     });
-    await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
-    // Any page of the site's origin reaches its storage; this one need not exist.
-    await page.goto(url + "storage-setup", { waitUntil: "load" });
-    await storeZeroTable(page);
-    errors.length = 0;
-    await page.goto(url, { waitUntil: "load" });
-    const bar = await barHeight(page);
-    await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
-    await step(page, pictures, "the title", 60, (s) => s.title());
+    await openWithZeroTable(page, url, pictures, errors, "the title");
 
     // The table beside the game: one row, the name exactly as sent, and no markup made of it.
     await page.waitForSelector("#world-open:not([hidden])", { timeout: 15000 });
@@ -1093,14 +1090,7 @@ async function languageRun(language, locale, ocrLanguage) {
     pictures.page = page;
     const errors = [];
     watchConsole(page, errors);
-    await page.setViewport({ width: 800, height: 640, deviceScaleFactor: 1 });
-    await page.goto(server.url + "storage-setup", { waitUntil: "load" });
-    await storeZeroTable(page);
-    errors.length = 0;
-    await page.goto(server.url, { waitUntil: "load" });
-    const bar = await barHeight(page);
-    await page.setViewport({ width: 800, height: 600 + bar, deviceScaleFactor: 1 });
-    await step(page, pictures, `the title in ${language}`, 60, (s) => s.title());
+    await openWithZeroTable(page, server.url, pictures, errors, `the title in ${language}`);
     await checkBar(page, language, "Zum Start klicken oder eine Taste drücken");
 
     const menuRead = (s) => reads(ocrLanguage, [400, 150, 300, 350],

@@ -10,6 +10,7 @@
 # no temporary file left beside it. The end of the Windows session during a name entry saves the
 # name typed so far. Uninstalling keeps the table.
 # Usage: install_and_play.sh SETUP_EXE SOURCE_DIR
+source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 source "$2/tests/e2e/lib.sh"
 setup=$(realpath "$1")
 e2e_setup windows-install "$(command -v wine)" "$2" 800 600
@@ -17,31 +18,15 @@ e2e_setup windows-install "$(command -v wine)" "$2" 800 600
 # program has only its Windows driver, and would find no display at all.
 unset SDL_VIDEODRIVER
 
-export WINEPREFIX="$E2E_WORK/wine" WINEARCH=win64 WINEDEBUG=-all
+export WINEPREFIX="$E2E_WORK/wine"
 # A home of the test's own, whose ALSA configuration makes the null device the default: Wine's
 # WASAPI then finds a sound card, as nearly every player's Windows has, and nothing of the
 # machine's own configuration is touched. Nothing is heard and no kernel device is needed.
 export HOME="$E2E_WORK/home"
 mkdir -p "$HOME"
 printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$HOME/.asoundrc"
-# No Mono or Gecko: Wine would offer to download them, and nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_done() { timeout 60 wineserver -w || true; }
-# Wine's server goes first, then the usual clean-up, which must see the script's exit code; errexit
-# would end the trap at the first failing command and leave the X server running.
-finish() {
-    local rc=$?
-    set +e
-    wineserver -k 2>/dev/null
-    (exit "$rc")
-    e2e_on_exit
-}
-trap finish EXIT
-
-start=$SECONDS
-timeout 300 wineboot -i >"$E2E_WORK/wineboot.log" 2>&1 || e2e_fail "wineboot failed: $(tail -n 5 "$E2E_WORK/wineboot.log")"
-wine_done
-e2e_log "fresh Wine prefix in $((SECONDS - start)) s"
+wine_e2e_prefix
 
 start=$SECONDS
 # In German, whatever language Wine gives the installer: the entries below are checked by name.
@@ -198,13 +183,7 @@ focus_game_window "$first_window"
 e2e_wait_for "the played copy drawing with Direct3D" 60 draws_with_direct3d "$E2E_GAME_PID"
 e2e_title_to_new_game
 e2e_drop_until_game_over 180
-prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
-e2e_step "the name entry" 30 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
-e2e_type "Jörg"
-e2e_wait_for "the typed name at (300, 300)" 30 e2e_text_line_at 300 300 "Jörg"
-
-wait_written() { ! cmp -s "$table" "$E2E_WORK/table-before"; }
-e2e_step "high.dat rewritten" 30 Return e2e_text_line_at 300 300 "Jörg" -- wait_written
+e2e_enter_name "$table" "Jörg" 30
 
 lines=$(tr -cd '\n' <"$table" | wc -c)
 crlf=$(grep -c $'\r$' "$table" || true)
@@ -237,6 +216,7 @@ cp "$table" "$E2E_WORK/table-before"
 start_installed
 e2e_title_to_new_game
 e2e_drop_until_game_over 180
+prompt="Ein neuer Highscore!!! Bitte Name eingeben:"
 e2e_step "the name entry" 30 Return e2e_game_over_page -- e2e_text_line_at 300 250 "$prompt"
 e2e_type "Ute"
 e2e_wait_for "the typed name at (300, 300)" 30 e2e_text_line_at 300 300 "Ute"

@@ -13,30 +13,19 @@ e2e_setup windows-languages "$(command -v wine)" "$2" 800 600
 unset SDL_VIDEODRIVER
 export WINEPREFIX="$E2E_WORK/wine" HOME="$E2E_WORK/home"
 mkdir -p "$HOME"
-finish() {
-    local rc=$?
-    set +e
-    wineserver -k 2>/dev/null
-    (exit "$rc")
-    e2e_on_exit
-}
-trap finish EXIT
-
-start=$SECONDS
-timeout 300 wineboot -i >"$E2E_WORK/wineboot.log" 2>&1 || e2e_fail "wineboot failed: $(tail -n 5 "$E2E_WORK/wineboot.log")"
-timeout 60 wineserver -w || true
+wine_e2e_prefix
 wine_server_up || true
-e2e_log "fresh Wine prefix in $((SECONDS - start)) s"
 appdata="$E2E_WORK/wine/drive_c/users/$(id -un)/AppData/Roaming/Tervik"
 mkdir -p "$appdata"
 export LOCPATH="$E2E_WORK/locales"
 mkdir -p "$LOCPATH"
 
+source "$E2E_SOURCE/tests/e2e/language_walk.sh"
+
 # CODE LOCALE OCR_LANG NAME, one language a line.
 while read -r CODE locale OCR_LANG name; do
     localedef --no-archive -i "${locale%.*}" -f UTF-8 "$LOCPATH/$locale" >"$E2E_WORK/localedef.log" 2>&1 ||
         e2e_fail "localedef cannot make $locale: $(tail -n 3 "$E2E_WORK/localedef.log")"
-    source "$E2E_SOURCE/tests/e2e/language_walk.sh"
     e2e_install_table_of 0
     cp "$E2E_WORK/high.dat" "$appdata/high.dat"
     (cd "$E2E_WORK" && exec env LC_ALL="$locale" SDL_AUDIODRIVER=dummy wine "$exe" \

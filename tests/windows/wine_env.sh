@@ -1,6 +1,6 @@
 # Wine as the Windows tests run it. Sourced, with no arguments, at the top of a script (after
 # `set`): the script then runs again under a fixed address layout, with Wine's settings exported;
-# it sets WINEPREFIX itself. Used by tests/windows/run.sh and tests/replay/across_systems.sh.
+# it sets WINEPREFIX itself. Used by the scripts of tests/windows and tests/replay/across_systems.sh.
 
 # Wine's loader here is a fixed-address program without the preloader that would reserve the
 # Windows address range before anything else lands in it, and Linux (6.x) places its heap at a
@@ -26,4 +26,24 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_server_up() {
     wineserver -p 2>/dev/null
     wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# For an end-to-end script on tests/e2e/lib.sh, after e2e_setup and with WINEPREFIX set: a new
+# Wine prefix, and at exit Wine's server ended before the usual clean-up, which must see the
+# script's exit code (errexit would end the trap at the first failing command and leave the X
+# server running).
+wine_e2e_prefix() {
+    trap wine_e2e_finish EXIT
+    local start=$SECONDS
+    timeout 300 wineboot -i >"$E2E_WORK/wineboot.log" 2>&1 ||
+        e2e_fail "wineboot failed: $(tail -n 5 "$E2E_WORK/wineboot.log")"
+    timeout 60 wineserver -w || true
+    e2e_log "fresh Wine prefix in $((SECONDS - start)) s"
+}
+wine_e2e_finish() {
+    local rc=$?
+    set +e
+    wineserver -k 2>/dev/null
+    (exit "$rc")
+    e2e_on_exit
 }
