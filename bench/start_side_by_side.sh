@@ -10,13 +10,23 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ $# -ge 2 ] || { echo "usage: $0 OLD_BUILD_DIR NEW_BUILD_DIR [ROUNDS]" >&2; exit 2; }
-builds=("$(realpath "$1")/tervik" "$(realpath "$2")/tervik")
+given=("$(realpath "$1")/tervik" "$(realpath "$2")/tervik")
 rounds=${3:-7}
 locale=${TERVIK_BENCH_LOCALE:-C}
-for b in "${builds[@]}"; do [ -x "$b" ] || { echo "missing $b" >&2; exit 1; }; done
+for b in "${given[@]}"; do [ -x "$b" ] || { echo "missing $b" >&2; exit 1; }; done
 
 source "$root/tests/e2e/lib.sh"
-e2e_setup start-side-by-side "${builds[1]}" "$root" 800 600
+e2e_setup start-side-by-side "${given[1]}" "$root" 800 600
+# Both programs are run from fresh copies. Part of the peak is pages of the program file, and how
+# many of them the kernel maps around each page used depends on how the file sits in its page
+# cache: a program the linker has just written showed 0.9 MB more than a copy of it. A copy of
+# each puts both in the same state.
+builds=()
+for i in 0 1; do
+    mkdir -p "$E2E_WORK/program$i"
+    cp "${given[$i]}" "$E2E_WORK/program$i/tervik"
+    builds+=("$E2E_WORK/program$i/tervik")
+done
 results="$E2E_WORK/results"
 : >"$results"
 
@@ -56,8 +66,8 @@ median() { awk -v i="$1" -v c="$2" '$1 == i { print $c }' "$results" | sort -g |
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b / a }'; }
 echo "locale $locale, $rounds starts each, load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "  old: ${builds[0]}"
-echo "  new: ${builds[1]}"
+echo "  old: ${given[0]}"
+echo "  new: ${given[1]}"
 for i in 0 1; do
     printf '  %s exec to title ms: %s; peak kB: %s\n' "$([ "$i" = 0 ] && echo old || echo new)" \
         "$(awk -v i="$i" '$1 == i { printf "%s ", $2 }' "$results")" \
