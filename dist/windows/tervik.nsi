@@ -41,6 +41,9 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "Tervik"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "Installer Language"
 ; Every language, whatever code page the user's Windows has for programs that are not Unicode.
 !define MUI_LANGDLL_ALLLANGUAGES
+; The language dialog comes before any language is chosen: it asks in all four.
+!define MUI_LANGDLL_WINDOWTITLE "Tervik"
+!define MUI_LANGDLL_INFO "Sprache · Language · Langue · Lingua"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
