@@ -33,10 +33,12 @@ xgettext --from-code=UTF-8 --language=Desktop --join-existing --add-location=fil
     --sort-by-file -o "$work/game.pot" dist/org.example.Tervik.desktop.in
 xgettext --from-code=UTF-8 --join-existing --add-location=file --sort-by-file \
     -o "$work/game.pot" dist/org.example.Tervik.metainfo.xml.in
-# The browser page: its scripts mark their texts with tr(); the texts written in index.html are
-# handed to xgettext as such calls under the page's own name (tools/web-languages.py).
+# The browser page: its scripts mark their texts with tr(); the texts written in index.html and
+# the manifest are handed to xgettext as such calls under their own names (tools/web-languages.py).
 mkdir -p "$work/dist/web"
 python3 tools/web-languages.py texts dist/web/index.html >"$work/dist/web/index.html"
+python3 tools/web-languages.py manifest-texts dist/web/tervik.webmanifest \
+    >"$work/dist/web/tervik.webmanifest"
 for js in dist/web/*.js; do
     [ "$js" = dist/web/sw.js ] || cp "$js" "$work/$js"
 done

@@ -5,11 +5,16 @@
       Prints the texts a player reads in the page (element text, title, aria-label,
       placeholder; not inside translate="no") as JavaScript tr() calls, one a line, for
       xgettext to read as it reads page.js (tools/update-pot.sh).
+  web-languages.py manifest-texts MANIFEST
+      The same for the web app manifest: its name and description, which a phone shows when
+      the page is installed.
   web-languages.py site SITE SOURCE_DIR LANG...
       Writes into SITE, for each LANG, the language pack lang-LANG.HASH.dat (the language's
       pictures and catalogue, see below) and languages.js: each language's page texts (the
       entries of po/LANG.po that dist/web/ uses, fuzzy and untranslated ones left out, as
-      msgfmt leaves them out) and the name of its pack.
+      msgfmt leaves them out) and the name of its pack; and tervik.LANG.webmanifest, the
+      manifest of dist/web/ with its name, description and lang in LANG (dist/web/i18n.js
+      links the page's language's).
 
 A pack is a 4-byte little-endian length, that many bytes of JSON ({"files": [[path, size],
 ...]}), then the files' bytes in that order. The page unpacks it under /language/.
@@ -83,6 +88,28 @@ def texts(index_html):
         print("tr(%s);" % json.dumps(text, ensure_ascii=False))
 
 
+# What a phone shows of the manifest when the page is installed; short_name is the bare name.
+MANIFEST_TEXTS = ("name", "description")
+
+
+def manifest_texts(manifest):
+    with open(manifest, encoding="utf-8") as f:
+        fields = json.load(f)
+    for key in MANIFEST_TEXTS:
+        print("tr(%s);" % json.dumps(fields[key], ensure_ascii=False))
+
+
+def write_if_changed(path, text):
+    """Unchanged files keep their time: the service worker's list of the site stays put."""
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def page_catalogue(po):
     """The translated page texts of one PO file, as msgfmt compiles them."""
     with tempfile.TemporaryDirectory() as work:
@@ -136,19 +163,22 @@ def site(site_dir, source_dir, languages):
             "globalThis.tervikLanguages = %s;\n" %
             json.dumps({"catalogues": catalogues, "packs": packs}, ensure_ascii=False,
                        sort_keys=True, indent=1))
-    out = os.path.join(site_dir, "languages.js")
-    old = None
-    if os.path.exists(out):
-        with open(out, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:  # unchanged files keep their time: the service worker's list stays put
-        with open(out, "w", encoding="utf-8") as f:
-            f.write(text)
+    write_if_changed(os.path.join(site_dir, "languages.js"), text)
+    with open(os.path.join(source_dir, "dist", "web", "tervik.webmanifest"), encoding="utf-8") as f:
+        manifest = json.load(f)
+    for language in languages:
+        translated = dict(manifest, lang=language)
+        for key in MANIFEST_TEXTS:
+            translated[key] = catalogues[language].get(manifest[key], manifest[key])
+        write_if_changed(os.path.join(site_dir, "tervik.%s.webmanifest" % language),
+                         json.dumps(translated, ensure_ascii=False, indent=2) + "\n")
 
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "texts":
         texts(argv[2])
+    elif len(argv) == 3 and argv[1] == "manifest-texts":
+        manifest_texts(argv[2])
     elif len(argv) >= 5 and argv[1] == "site":
         site(argv[2], argv[3], argv[4:])
     else:

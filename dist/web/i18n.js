@@ -51,6 +51,8 @@
   };
   document.documentElement.lang = code;
   if (code === "de") return;
+  // What a phone names the page when it is installed (the build writes one manifest a language).
+  document.querySelector('link[rel="manifest"]')?.setAttribute("href", `tervik.${code}.webmanifest`);
 
   // The page as written is German: its texts and the attributes a player reads or hears, except
   // where marked translate="no". tools/web-languages.py finds the same texts for translators.

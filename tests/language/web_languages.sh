@@ -1,7 +1,8 @@
 #!/bin/sh
-# tools/web-languages.py on a small fixture: the page texts it finds in HTML, and what reaches
-# the browser of a catalogue (only the page's translated, settled entries) and of a language's
-# files (its pack, and no pack of an earlier build left beside it).
+# tools/web-languages.py on a small fixture: the page texts it finds in HTML and in the manifest,
+# and what reaches the browser of a catalogue (only the page's translated, settled entries), of a
+# language's files (its pack, and no pack of an earlier build left beside it) and of the manifest
+# (its name and description in the language where translated, the rest as written).
 # Usage: web_languages.sh SOURCE_DIR
 set -eu
 tool="$1/tools/web-languages.py"
@@ -26,7 +27,14 @@ printf '%s\n' 'tr("Ein Titel");' 'tr("Erste Zeile");' 'tr("Bestätigen");' 'tr("
     'tr("Hier tippen");' 'tr("Danach");' >"$work/want"
 diff -u "$work/want" "$work/texts" || fail "the page's texts"
 
-mkdir -p "$work/src/po" "$work/src/dat/lang/xx" "$work/site"
+mkdir -p "$work/src/po" "$work/src/dat/lang/xx" "$work/src/dist/web" "$work/site"
+cat >"$work/src/dist/web/tervik.webmanifest" <<'JSON'
+{ "name": "Tervik – Achteck", "short_name": "Tervik", "description": "Drehe es.", "lang": "de",
+  "display": "fullscreen" }
+JSON
+python3 "$tool" manifest-texts "$work/src/dist/web/tervik.webmanifest" >"$work/texts"
+printf '%s\n' 'tr("Tervik – Achteck");' 'tr("Drehe es.");' >"$work/want"
+diff -u "$work/want" "$work/texts" || fail "the manifest's texts"
 cat >"$work/src/po/xx.po" <<'PO'
 msgid ""
 msgstr ""
@@ -55,6 +63,10 @@ msgstr ""
 #: src/core/menu.cpp
 msgid "ENDE"
 msgstr "END"
+
+#: dist/web/tervik.webmanifest
+msgid "Tervik – Achteck"
+msgstr "Tervik – octagon"
 PO
 printf 'abc' >"$work/src/dat/lang/xx/a.png"
 printf 'hello\r\n' >"$work/src/dat/lang/xx/b.dat"
@@ -66,7 +78,10 @@ import json, os, re, sys
 site = sys.argv[1]
 text = open(os.path.join(site, "languages.js"), encoding="utf-8").read()
 made = json.loads(text[text.index("{"):text.rindex("}") + 1])
-assert made["catalogues"] == {"xx": {"Ansehen": 'Watch "it"'}}, made["catalogues"]
+assert made["catalogues"] == {"xx": {"Ansehen": 'Watch "it"', "Tervik – Achteck": "Tervik – octagon"}}, made["catalogues"]
+manifest = json.load(open(os.path.join(site, "tervik.xx.webmanifest"), encoding="utf-8"))
+assert manifest == {"name": "Tervik – octagon", "short_name": "Tervik", "description": "Drehe es.",
+                    "lang": "xx", "display": "fullscreen"}, manifest
 packs = sorted(n for n in os.listdir(site) if n.startswith("lang-"))
 assert packs == [made["packs"]["xx"]], packs
 assert re.fullmatch(r"lang-xx\.[0-9a-f]{16}\.dat", packs[0]), packs[0]
