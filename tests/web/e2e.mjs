@@ -436,6 +436,85 @@ async function touchRun(browser, url, pictures) {
   await context.close();
 }
 
+// A player with only a gamepad: the browser's Gamepad API is given a pad in the standard layout
+// (headless Chromium has none), plugged in at the title. A leaves the title, Start starts a
+// game, A held drops to the end, and the name is entered with the pad alone, its buttons listed
+// on screen, and stored.
+async function padRun(browser, url, pictures) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  await page.evaluateOnNewDocument(() => {
+    const pad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                  timestamp: 1, axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    let plugged = false;
+    let polls = 0;
+    navigator.getGamepads = () => {
+      if (plugged) polls += 1;
+      return [plugged ? pad : null, null, null, null];
+    };
+    globalThis.testPad = {
+      // SDL reads the pads' states only once it has opened one.
+      polls: () => polls,
+      plug() {
+        plugged = true;
+        const e = new Event("gamepadconnected");
+        Object.defineProperty(e, "gamepad", { value: pad });
+        window.dispatchEvent(e);
+      },
+      // A new state has a new timestamp, as a real pad's has: the game reads only changes.
+      set(button, down) {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp += 1;
+      },
+    };
+  });
+  await openWithZeroTable(page, url, pictures, errors, "the title, for a pad");
+  await evaluateWithoutGesture(page, () => globalThis.testPad.plug());
+  const opened = Date.now() + 15000;
+  while ((await evaluateWithoutGesture(page, () => globalThis.testPad.polls())) < 2) {
+    if (Date.now() > opened) fail("the game did not open the pad plugged in at the title");
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const [a, b, start, down] = [0, 1, 9, 13];
+  const hold = (button, down) => evaluateWithoutGesture(page, (k, d) => globalThis.testPad.set(k, d), button, down);
+  // Held for a few frames, then let go for as long: the game reads the pad's state once a frame.
+  const tap = async (button) => {
+    await hold(button, true);
+    await new Promise((r) => setTimeout(r, 150));
+    await hold(button, false);
+    await new Promise((r) => setTimeout(r, 150));
+  };
+  await step(page, pictures, "the main menu after A", 30, (s) => s.menuWith(2), () => tap(a), (s) => s.title());
+  await step(page, pictures, "a new game after Start", 30, (s) => s.octagon(), () => tap(start), (s) => s.menuWith(2));
+  await hold(a, true);
+  await step(page, pictures, "the game-over page with A held", 240, (s) => s.gameOver());
+  await hold(a, false);
+  await new Promise((r) => setTimeout(r, 150));
+  const prompt = "Ein neuer Highscore!!! Bitte Name eingeben:";
+  const listed = "Steuerkreuz hoch/runter: wählen  A: eintragen  B: löschen  Start: fertig";
+  await step(page, pictures, "the name entry after A, the pad's buttons listed", 30,
+             async (s) => (await s.textAt(300, 250, prompt)) && (await s.textAt(16, 572, listed)),
+             () => tap(a), (s) => s.gameOver());
+  // A types the letter shown, the D-pad walks on to the next, B takes one back.
+  for (const button of [a, down, a, a, b]) await tap(button);
+  await step(page, pictures, "the name typed with the pad", 15, (s) => s.textAt(300, 300, "AB"));
+  await tap(start);
+  const until = Date.now() + 15000;
+  for (;;) {
+    const best = tableEntries((await storedTable(page)) ?? [])[9];
+    if (best[1] === "AB") break;
+    if (Date.now() > until) fail(`the pad's name was not stored: ${JSON.stringify(best)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  log("a name entered and confirmed with the pad alone, its buttons listed, stored as AB");
+  if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
+  await context.close();
+}
+
 // The keyboard run's game was recorded into the browser's storage.
 async function replayRun(browser, url, pictures) {
   const page = await browser.newPage();
@@ -1092,6 +1171,14 @@ async function languageRun(language, locale, ocrLanguage) {
     watchConsole(page, errors);
     await openWithZeroTable(page, server.url, pictures, errors, `the title in ${language}`);
     await checkBar(page, language, "Zum Start klicken oder eine Taste drücken");
+    // The manifest Chromium would install the page with names it in the same language.
+    const { url: manifestUrl, errors: manifestErrors } =
+      await (await page.createCDPSession()).send("Page.getAppManifest");
+    const manifest = await evaluateWithoutGesture(page, async (u) => (await fetch(u)).json(), manifestUrl);
+    if (manifestErrors.length || manifest.lang !== language ||
+        manifest.name !== shown(language, "Tervik – Denkspiel mit dem Achteck") ||
+        manifest.description !== shown(language, "Drehe das Achteck, damit die fliegenden Steine so landen, dass drei gleiche verschwinden."))
+      fail(`the manifest in ${language} (${manifestUrl}): ${JSON.stringify(manifest)} ${JSON.stringify(manifestErrors)}`);
 
     const menuRead = (s) => reads(ocrLanguage, [400, 150, 300, 350],
                                   ["NEUES SPIEL", "HIGHSCORE", "OPTIONEN", "HELP", "CREDITS", "ENDE"]
@@ -1194,6 +1281,7 @@ try {
     keyboard: () => keyboardRun(browser, server.url, pictures),
     replay: () => replayRun(browser, server.url, pictures),
     touch: () => touchRun(browser, server.url, pictures),
+    pad: () => padRun(browser, server.url, pictures),
     refused: () => refusedStorageRun(browser, server.url, pictures),
     install: () => installRun(browser, server.url, pictures),
     offline: () => offlineRun(browser, pictures),
