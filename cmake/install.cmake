@@ -13,6 +13,7 @@ set(tervik_id "org.example.Tervik")
 # The launcher names the installed program and table by absolute path.
 set(TERVIK_PROGRAM "${CMAKE_INSTALL_PREFIX}/${tervik_program_dir}/tervik")
 set(TERVIK_DEFAULT_TABLE "${CMAKE_INSTALL_PREFIX}/${tervik_data_dir}/high.dat")
+set(TERVIK_LOCALE_DIR "${CMAKE_INSTALL_PREFIX}/share/locale")
 if(CMAKE_INSTALL_PREFIX MATCHES "'")
   message(FATAL_ERROR "The install prefix must not contain a single quote: ${CMAKE_INSTALL_PREFIX}")
 endif()
@@ -77,6 +78,26 @@ foreach(kind desktop xml)
   list(APPEND tervik_translated "${CMAKE_BINARY_DIR}/dist/${name}")
 endforeach()
 add_custom_target(tervik_desktop_files ALL DEPENDS ${tervik_translated})
+
+# The launcher's own message (dist/tervik.sh) for gettext(1): a catalogue of just that entry in
+# each language, where gettext looks for a domain's catalogues. The game carries its own.
+find_program(TERVIK_MSGGREP msggrep REQUIRED)
+file(STRINGS "${CMAKE_SOURCE_DIR}/po/LINGUAS" tervik_linguas REGEX "^[a-z]")
+set(tervik_launcher_catalogues)
+foreach(lang IN LISTS tervik_linguas)
+  set(folder "${CMAKE_BINARY_DIR}/dist/locale/${lang}/LC_MESSAGES")
+  add_custom_command(
+    OUTPUT "${folder}/tervik.mo"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+    COMMAND "${TERVIK_MSGGREP}" --location=dist/tervik.sh -o "${folder}/tervik.po"
+            "${CMAKE_SOURCE_DIR}/po/${lang}.po"
+    COMMAND "${TERVIK_MSGFMT}" --check -o "${folder}/tervik.mo" "${folder}/tervik.po"
+    DEPENDS "${CMAKE_SOURCE_DIR}/po/${lang}.po"
+    COMMENT "The launcher's catalogue in ${lang}")
+  install(FILES "${folder}/tervik.mo" DESTINATION "share/locale/${lang}/LC_MESSAGES")
+  list(APPEND tervik_launcher_catalogues "${folder}/tervik.mo")
+endforeach()
+add_custom_target(tervik_launcher_catalogues ALL DEPENDS ${tervik_launcher_catalogues})
 
 install(PROGRAMS "${CMAKE_BINARY_DIR}/dist/tervik" DESTINATION games)
 install(TARGETS tervik RUNTIME DESTINATION "${tervik_program_dir}")

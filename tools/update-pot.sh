@@ -33,6 +33,9 @@ xgettext --from-code=UTF-8 --language=Desktop --join-existing --add-location=fil
     --sort-by-file -o "$work/game.pot" dist/org.example.Tervik.desktop.in
 xgettext --from-code=UTF-8 --join-existing --add-location=file --sort-by-file \
     -o "$work/game.pot" dist/org.example.Tervik.metainfo.xml.in
+# The launcher's message, said through say() as the program's are.
+xgettext --from-code=UTF-8 --language=Shell --join-existing --keyword= --keyword=say \
+    --add-location=file --sort-by-file -o "$work/game.pot" dist/tervik.sh
 # The browser page: its scripts mark their texts with tr(); the texts written in index.html and
 # the manifest are handed to xgettext as such calls under their own names (tools/web-languages.py).
 mkdir -p "$work/dist/web"

@@ -15,14 +15,16 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The launcher as an install configures it, naming PROGRAM. Paths with blanks, as some
-# prefixes have them.
+# The launcher as an install configures it, naming PROGRAM, and the catalogues the build made
+# for its own message beside it. Paths with blanks, as some prefixes have them.
 mkdir -p "$work/pre fix"
 default_table="$work/pre fix/high.dat"
 printf '100\r\nDefault\r\n' >"$default_table"
+locale_dir="$work/pre fix/locale"
+cp -r "$(dirname "$real_program")/dist/locale" "$locale_dir"
 make_launcher() {
     sed -e "s|@TERVIK_PROGRAM@|$1|" -e "s|@TERVIK_DEFAULT_TABLE@|$default_table|" \
-        "$src/dist/tervik.sh" >"$2"
+        -e "s|@TERVIK_LOCALE_DIR@|$locale_dir|" "$src/dist/tervik.sh" >"$2"
     chmod +x "$2"
 }
 launcher="$work/tervik"
@@ -48,10 +50,21 @@ make_launcher "$fake" "$work/fake-launcher"
 (cd / && env -i PATH="$PATH" "$work/fake-launcher" --version 'two words')
 [ "$(cat "$work/args" 2>/dev/null)" = "--default-table|$default_table|--version|two words|" ] ||
     fail "the launcher gave the program: $(cat "$work/args" 2>/dev/null)"
+# A program gone from under its launcher is named, in German without a locale and in the
+# locale's language with one (made here: a bare system has only C).
 mv "$fake" "$fake.away"
 out=$(env -i PATH="$PATH" "$work/fake-launcher" 2>&1)
 rc=$?
-[ "$rc" = 1 ] && grep -q "the game program is missing" <<<"$out" || fail "missing program: exit code $rc: $out"
+[ "$rc" = 1 ] && [ "$out" = "tervik: Das Spielprogramm fehlt: $fake" ] || fail "missing program: exit code $rc: $out"
+mkdir -p "$work/locales"
+if localedef --no-archive -i fr_FR -f UTF-8 "$work/locales/fr_FR.UTF-8" >"$work/localedef.log" 2>&1; then
+    out=$(env -i PATH="$PATH" LOCPATH="$work/locales" LANG=fr_FR.UTF-8 "$work/fake-launcher" 2>&1)
+    rc=$?
+    [ "$rc" = 1 ] && [ "$out" = "tervik: le programme du jeu est introuvable : $fake" ] ||
+        fail "missing program in French: exit code $rc: $out"
+else
+    fail "localedef cannot make fr_FR.UTF-8: $(tail -n 3 "$work/localedef.log")"
+fi
 
 # Which folder each HOME / XDG_DATA_HOME gives: XDG_DATA_HOME when it is an absolute path (odd
 # characters and all), ~/.local/share otherwise. --data-dir makes and seeds it as a start does.

@@ -35,6 +35,9 @@ expected=(
     ./usr/share/man/fr/man6/tervik.6.gz
     ./usr/share/man/it/man6/tervik.6.gz
     ./usr/share/metainfo/$id.metainfo.xml
+    ./usr/share/locale/en/LC_MESSAGES/tervik.mo
+    ./usr/share/locale/fr/LC_MESSAGES/tervik.mo
+    ./usr/share/locale/it/LC_MESSAGES/tervik.mo
     ./usr/share/mime/packages/$id.xml
 )
 for size in 16 22 24 32 48 64 128 256; do
