@@ -354,11 +354,7 @@ async function keyboardRun(browser, url, pictures) {
 }
 
 async function touchRun(browser, url, pictures) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  pictures.page = page;
-  const errors = [];
-  watchConsole(page, errors);
+  const { context, page, errors } = await privatePage(browser, pictures);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   // From a table of zeros the game ends in the name entry.
   await page.goto(url + "storage-setup", { waitUntil: "load" });
@@ -424,13 +420,7 @@ async function touchRun(browser, url, pictures) {
   if (field !== "Zoës") fail(`the name field shows ${JSON.stringify(field)}, not what the game has`);
   await hold("Enter", 5);
   await page.waitForSelector("#name-field", { hidden: true, timeout: 15000 });
-  const until = Date.now() + 15000;
-  for (;;) {
-    const best = tableEntries((await storedTable(page)) ?? [])[9];
-    if (best[1] === "Zo\xebs") break;
-    if (Date.now() > until) fail(`the phone's name was not stored: ${JSON.stringify(best)}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  await waitBestName(page, "Zo\xebs", "the phone's");
   log("a name typed through the phone's text input, with a composition, stored as Zoës");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   await context.close();
@@ -441,11 +431,7 @@ async function touchRun(browser, url, pictures) {
 // game, A held drops to the end, and the name is entered with the pad alone, its buttons listed
 // on screen, and stored.
 async function padRun(browser, url, pictures) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  pictures.page = page;
-  const errors = [];
-  watchConsole(page, errors);
+  const { context, page, errors } = await privatePage(browser, pictures);
   await page.evaluateOnNewDocument(() => {
     const pad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
                   timestamp: 1, axes: [0, 0, 0, 0],
@@ -503,13 +489,7 @@ async function padRun(browser, url, pictures) {
   for (const button of [a, down, a, a, b]) await tap(button);
   await step(page, pictures, "the name typed with the pad", 15, (s) => s.textAt(300, 300, "AB"));
   await tap(start);
-  const until = Date.now() + 15000;
-  for (;;) {
-    const best = tableEntries((await storedTable(page)) ?? [])[9];
-    if (best[1] === "AB") break;
-    if (Date.now() > until) fail(`the pad's name was not stored: ${JSON.stringify(best)}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  await waitBestName(page, "AB", "the pad's");
   log("a name entered and confirmed with the pad alone, its buttons listed, stored as AB");
   if (errors.length) fail(`the console reported errors:\n  ${errors.join("\n  ")}`);
   await context.close();
@@ -606,11 +586,7 @@ async function replayRun(browser, url, pictures) {
 // A browser that refuses the site its storage (blocked site data): the page says so once, and
 // the game plays with the table it ships.
 async function refusedStorageRun(browser, url, pictures) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  pictures.page = page;
-  const errors = [];
-  watchConsole(page, errors);
+  const { context, page, errors } = await privatePage(browser, pictures);
   await page.evaluateOnNewDocument(() => {
     // Blocked site data refuses every kind of storage, not only the database.
     for (const name of ["indexedDB", "localStorage", "sessionStorage"]) {
@@ -675,12 +651,35 @@ async function typeName(page, pictures, letters) {
   await step(page, pictures, `the typed name ${name}`, 15, (s) => s.textAt(300, 300, name));
 }
 
+// A page in a browser context of its own (its own storage), watched for console errors, the one
+// PICTURES look at.
+async function privatePage(browser, pictures) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  pictures.page = page;
+  const errors = [];
+  watchConsole(page, errors);
+  return { context, page, errors };
+}
+
 // The stored table's entries as [score, name] pairs, lowest first.
 function tableEntries(bytes) {
   const lines = Buffer.from(bytes).toString("latin1").split("\r\n");
   const out = [];
   for (let k = 0; k < 10; k++) out.push([lines[2 * k], lines[2 * k + 1]]);
   return out;
+}
+
+// Waits for the stored table's best entry to carry NAME (as stored, in Latin-1); WHOSE says
+// whose name it is when it does not come.
+async function waitBestName(page, name, whose) {
+  const until = Date.now() + 15000;
+  for (;;) {
+    const best = tableEntries((await storedTable(page)) ?? [])[9];
+    if (best[1] === name) return;
+    if (Date.now() > until) fail(`${whose} name was not stored: ${JSON.stringify(best)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 async function pageAt(context, url, pictures, errors) {
@@ -804,11 +803,7 @@ async function updateRun(browser, pictures) {
   const builds = { A: markedCopy("A"), B: markedCopy("B") };
   let server = await serve(builds.A);
   const port = Number(new URL(server.url).port);
-  const context = await browser.createBrowserContext();
-  const errors = [];
-  const page = await context.newPage();
-  pictures.page = page;
-  watchConsole(page, errors);
+  const { context, page, errors } = await privatePage(browser, pictures);
   await page.evaluateOnNewDocument(() => {
     const record = (result) => {
       const sections = WebAssembly.Module.customSections(result.module, "tervik-test-build");
