@@ -15,12 +15,13 @@ tervik_package_packages=(dpkg-dev file)
 # xfonts-base: the core fonts SDL's message box needs, which a minimal X server lacks.
 # gettext: the catalogues are checked with its tools; tesseract reads each language off the screen;
 # lintian checks the Debian package; man (man-db) reads the manual page per language; locales
-# makes the French locale the launcher's message is read in.
+# makes the French locale the launcher's message is read in; python3 reads the world table's
+# answers and the web languages' fixture.
 tervik_test_packages=(googletest libgtest-dev xvfb xfonts-base xdotool imagemagick x11-utils gettext
                       tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra
                       tesseract-ocr-ita
                       x11-xkb-utils sox desktop-file-utils appstream shared-mime-info libglib2.0-bin
-                      binutils-arm-linux-gnueabihf postgresql-15 lintian man-db locales
+                      binutils-arm-linux-gnueabihf postgresql-15 lintian man-db locales python3
                       "${tervik_package_packages[@]}")
 # The browser build: its libraries are built from source packages (dpkg-source unpacks them),
 # its page's languages are made from po/ (python3, gettext), its tests run under node and in

@@ -483,10 +483,16 @@ e2e_start_scores() {
 # e2e_world_lists NAME SCORE: whether the world table holds exactly one game, NAME's with SCORE
 # (its answer is left in scores-table.json).
 e2e_world_lists() {
-    curl -sf "$E2E_SCORES_URL/api/table" >"$E2E_WORK/scores-table.json" &&
-        python3 - "$E2E_WORK/scores-table.json" "$1" "$2" <<'PY'
-import json, sys
-rows = json.load(open(sys.argv[1], encoding="utf-8"))
-sys.exit(0 if [(r["name"], r["score"]) for r in rows] == [(sys.argv[2], int(sys.argv[3]))] else 1)
+    python3 - "$E2E_SCORES_URL/api/table" "$E2E_WORK/scores-table.json" "$1" "$2" <<'PY'
+import json, sys, urllib.request
+url, kept, name, score = sys.argv[1:]
+try:
+    with urllib.request.urlopen(url, timeout=10) as answer:
+        body = answer.read()
+except OSError:
+    sys.exit(1)  # not answering yet: asked again until the caller's deadline
+open(kept, "wb").write(body)
+rows = json.loads(body)
+sys.exit(0 if [(r["name"], r["score"]) for r in rows] == [(name, int(score))] else 1)
 PY
 }
