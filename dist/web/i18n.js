@@ -50,9 +50,14 @@
     },
   };
   document.documentElement.lang = code;
+  // What a phone names the page when it is installed: the build writes one manifest a language.
+  // It is linked here, once, in the page's language: a German link in the page as written could
+  // be read by the browser before a later change of it.
+  const manifest = document.createElement("link");
+  manifest.rel = "manifest";
+  manifest.href = code === "de" ? "tervik.webmanifest" : `tervik.${code}.webmanifest`;
+  document.head.append(manifest);
   if (code === "de") return;
-  // What a phone names the page when it is installed (the build writes one manifest a language).
-  document.querySelector('link[rel="manifest"]')?.setAttribute("href", `tervik.${code}.webmanifest`);
 
   // The page as written is German: its texts and the attributes a player reads or hears, except
   // where marked translate="no". tools/web-languages.py finds the same texts for translators.
