@@ -466,7 +466,8 @@ async function padRun(browser, url, pictures) {
     await new Promise((r) => setTimeout(r, 50));
   }
   const [a, b, start, down] = [0, 1, 9, 13];
-  const hold = (button, down) => evaluateWithoutGesture(page, (k, d) => globalThis.testPad.set(k, d), button, down);
+  const hold = (button, pressed) =>
+    evaluateWithoutGesture(page, (k, p) => globalThis.testPad.set(k, p), button, pressed);
   // Held for a few frames, then let go for as long: the game reads the pad's state once a frame.
   const tap = async (button) => {
     await hold(button, true);
@@ -670,6 +671,14 @@ function tableEntries(bytes) {
   return out;
 }
 
+// The manifest Chromium would install PAGE with, as the server sends it; Chromium's complaints
+// about it fail the test.
+async function appManifest(page) {
+  const { url, errors } = await (await page.createCDPSession()).send("Page.getAppManifest");
+  if (errors.length) fail(`manifest errors in ${url}: ${JSON.stringify(errors)}`);
+  return evaluateWithoutGesture(page, async (u) => (await fetch(u)).json(), url);
+}
+
 // Waits for the stored table's best entry to carry NAME (as stored, in Latin-1); WHOSE says
 // whose name it is when it does not come.
 async function waitBestName(page, name, whose) {
@@ -718,9 +727,7 @@ async function installRun(browser, url, pictures) {
   if (installabilityErrors.length) {
     fail(`Chromium's installability errors: ${JSON.stringify(installabilityErrors)}`);
   }
-  const { url: manifestUrl, errors: manifestErrors } = await cdp.send("Page.getAppManifest");
-  if (manifestErrors.length) fail(`manifest errors: ${JSON.stringify(manifestErrors)}`);
-  const manifest = await evaluateWithoutGesture(page, async (u) => (await fetch(u)).json(), manifestUrl);
+  const manifest = await appManifest(page);
   const icons = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
   for (const want of ["192x192 any", "512x512 any", "192x192 maskable", "512x512 maskable"])
     if (!icons.includes(want)) fail(`no ${want} icon: ${icons}`);
@@ -1167,13 +1174,11 @@ async function languageRun(language, locale, ocrLanguage) {
     await openWithZeroTable(page, server.url, pictures, errors, `the title in ${language}`);
     await checkBar(page, language, "Zum Start klicken oder eine Taste drücken");
     // The manifest Chromium would install the page with names it in the same language.
-    const { url: manifestUrl, errors: manifestErrors } =
-      await (await page.createCDPSession()).send("Page.getAppManifest");
-    const manifest = await evaluateWithoutGesture(page, async (u) => (await fetch(u)).json(), manifestUrl);
-    if (manifestErrors.length || manifest.lang !== language ||
+    const manifest = await appManifest(page);
+    if (manifest.lang !== language ||
         manifest.name !== shown(language, "Tervik – Denkspiel mit dem Achteck") ||
         manifest.description !== shown(language, "Drehe das Achteck, damit die fliegenden Steine so landen, dass drei gleiche verschwinden."))
-      fail(`the manifest in ${language} (${manifestUrl}): ${JSON.stringify(manifest)} ${JSON.stringify(manifestErrors)}`);
+      fail(`the manifest in ${language}: ${JSON.stringify(manifest)}`);
 
     const menuRead = (s) => reads(ocrLanguage, [400, 150, 300, 350],
                                   ["NEUES SPIEL", "HIGHSCORE", "OPTIONEN", "HELP", "CREDITS", "ENDE"]
